@@ -1,0 +1,88 @@
+#pragma once
+// Read-only access to the catalogue folder. Every call opens the file it needs,
+// reads it sequentially in chunks from the start and closes it before
+// returning; nothing is cached. Failures to open or read throw FileError.
+#include "core/catalogue/fileerror.h"
+#include "core/catalogue/records.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace lorvo {
+
+inline constexpr const char* kMainFile = "Main.scl";
+inline constexpr const char* kCategoryFile = "Category.scl";
+inline constexpr const char* kMelodyFile = "Melody.scl";
+inline constexpr const char* kInfoFile = "info.txt";
+inline constexpr const char* kRemarksFile = "Remarks.rtf";
+inline constexpr const char* kPlaceholderPicture = "NoPic.jpg";
+
+// Calls onRecord(const char* record) for each whole record of the file, in file
+// order, reading in chunks of about 64 KiB. A tail shorter than one record is
+// ignored. onRecord returns false to stop early. Throws FileError.
+void forEachRecord(const QString& path, int recordSize, const std::function<bool(const char*)>& onRecord);
+
+// One row of the software list: the fields it shows, kept compact so that a
+// list of 100 000 rows fills without an allocation per row.
+struct SoftwareRow {
+    qint32 code = 0;
+    qint64 size = 0;
+    quint8 titleLength = 0;
+    quint8 cdNameLength = 0;
+    char title[75];
+    char cdName[11];
+    QByteArrayView titleText() const { return {title, titleLength}; }
+    QByteArrayView cdNameText() const { return {cdName, cdNameLength}; }
+};
+
+// The first seven lines of info.txt (CRLF or LF line ends; fewer when the file
+// is shorter). Line 7 is the default capacity.
+struct InfoLines {
+    QList<QByteArray> lines;
+    QByteArray line(int n) const { return n >= 1 && n <= lines.size() ? lines[n - 1] : QByteArray(); }
+};
+
+class Catalogue {
+public:
+    // folder: the catalogue folder, with or without a trailing separator.
+    explicit Catalogue(QString folder = {});
+
+    const QString& folder() const { return m_folder; } // always ends with '/'
+    QString filePath(const char* name) const;          // folder + name
+    QString picturePath(qint32 code) const;            // folder + "1234.jpg" / "-5.jpg"
+    QString placeholderPath() const;                   // folder + "NoPic.jpg"
+
+    std::optional<TSoftwareRecord> FindSoftware(qint32 code) const;
+    std::optional<TMelodyRecord> FindMelody(qint32 code) const;
+    std::optional<TCategoryRecord> FindCategory(qint32 id) const;
+
+    // Many keys in one pass over the file: for each key that occurs, the first
+    // record with that key (the same answer as one lookup per key).
+    QHash<qint32, TSoftwareRecord> FindSoftwareBatch(const QList<qint32>& codes) const;
+    QHash<qint32, TMelodyRecord> FindMelodyBatch(const QList<qint32>& codes) const;
+
+    // Every category in file order.
+    std::vector<TCategoryRecord> readCategories() const;
+
+    // Appends to `rows`, in file order, the titles of the category whose title
+    // matches `filter` (empty: all; otherwise the first byte-exact occurrence
+    // must start the title when fromStart is set, or may be anywhere).
+    // On a read failure the rows appended so far stay and FileError is thrown.
+    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart,
+                        std::vector<SoftwareRow>& rows) const;
+
+    InfoLines readInfo() const;
+
+private:
+    QString m_folder;
+};
+
+// Reads up to `maxLines` lines of a text file (CRLF or LF). Throws FileError.
+InfoLines readTextLines(const QString& path, int maxLines = 7);
+
+} // namespace lorvo

@@ -1,0 +1,83 @@
+#pragma once
+// The directory tree of a designed CD. Node kinds are told by the first
+// character of their ID: "R" root, "D<n>" directory, "S<code>" software title,
+// "M<code>" melody. Every node owns its TCDStructure.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <memory>
+#include <vector>
+
+namespace lorvo {
+
+struct TCDStructure {
+    explicit TCDStructure(QByteArray id);
+    ~TCDStructure();
+    TCDStructure(const TCDStructure&) = delete;
+    TCDStructure& operator=(const TCDStructure&) = delete;
+    QByteArray ID;
+    static int liveCount(); // records alive now, so tests can see every one released
+};
+
+// Image indexes of the shared image list.
+inline constexpr int kImageRoot = 7, kImageDirectory = 13, kImageSoftware = 14, kImageMelody = 15;
+int imageForId(QByteArrayView id); // 7, 13, 14, 15, or -1 for any other first letter
+
+class CDNode {
+public:
+    CDNode(CDNode* parent, QByteArray text, QByteArray id);
+    QByteArray text;
+    const TCDStructure& data() const { return *m_data; }
+    const QByteArray& id() const { return m_data->ID; }
+    char kind() const { return m_data->ID.isEmpty() ? '\0' : m_data->ID.at(0); }
+    bool isContainer() const { return kind() == 'R' || kind() == 'D'; }
+    int image() const { return imageForId(m_data->ID); }
+    CDNode* parent() const { return m_parent; }
+    const std::vector<std::unique_ptr<CDNode>>& children() const { return m_children; }
+    int row() const; // index among the parent's children, 0 for the root
+    bool isInSubtreeOf(const CDNode* ancestor) const; // true also for ancestor itself
+
+private:
+    friend class CDTree;
+    CDNode* m_parent;
+    std::unique_ptr<TCDStructure> m_data;
+    std::vector<std::unique_ptr<CDNode>> m_children;
+};
+
+class CDTree {
+public:
+    CDTree() = default;
+    CDTree(const CDTree&) = delete;
+    CDTree& operator=(const CDTree&) = delete;
+
+    CDNode* root() const { return m_root.get(); }
+    int directoryCounter() const { return m_dirCounter; }
+    int nextDirectoryNumber() { return ++m_dirCounter; }
+
+    void CreateRoot(const QByteArray& label);  // only on an empty tree
+    void ResetTree(const QByteArray& label);   // counter 0, release all, new root
+    void ReleaseTree();                        // counter 0, release all, no root
+    void DeleteNode(CDNode* node);             // node and its subtree; the root empties the tree
+    CDNode* FindNodeByID(QByteArrayView id) const; // first in tree order, exact match
+    bool NameTaken(QByteArrayView name, const CDNode* parent) const;
+
+    CDNode* addChild(CDNode* parent, QByteArray text, QByteArray id); // appended as last child
+    // New text; the node's level is then re-sorted by locale collation.
+    void rename(CDNode* node, QByteArray text);
+    // node becomes newParent's last child with its subtree; nothing happens
+    // when newParent lies inside node's own subtree.
+    void move(CDNode* node, CDNode* newParent);
+
+    std::vector<CDNode*> preorder() const; // tree order, root first (index 0)
+    int indexOf(const CDNode* node) const; // position in preorder, -1 if absent
+
+private:
+    std::unique_ptr<CDNode> m_root;
+    int m_dirCounter = 0;
+};
+
+// First character upper-cased when it is an ASCII letter a..z.
+QByteArray CapitalizeFirst(QByteArrayView text);
+// Removes trailing blanks and control characters (bytes <= 32).
+QByteArray trimRight(QByteArrayView text);
+
+} // namespace lorvo

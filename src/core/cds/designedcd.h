@@ -1,0 +1,53 @@
+#pragma once
+// A designed CD: its flat list of titles (kept sorted by the comparison in
+// force), its tree, and its capacity, label and file name.
+#include "core/cds/cdtree.h"
+#include "core/text/comparison.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace lorvo {
+
+struct CDRow {
+    QByteArray title;
+    QByteArray sizeText; // as shown, in the user's number format
+    QByteArray cdName;
+    QByteArray id; // "S<code>" or "M<code>"
+    int image() const { return imageForId(id); }
+};
+
+enum class ViewMode { List, Tree };
+
+struct DesignedCD {
+    std::vector<CDRow> rows;
+    Comparison comparison = Comparison::None;
+    CDTree tree;
+    qint32 cdCapacity = 0;
+    QByteArray cdLabel;
+    QString cdFileName;
+};
+
+// Capacity (units) minus the exact sum of the rows' sizes; nothing when a size
+// text is not a number in the given format.
+std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep);
+bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id);
+int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id);
+
+// Three-way comparison of two rows. Throws ConversionError for Size when a
+// size text is not a number.
+int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep);
+
+// Makes cmp the comparison in force and sorts the rows (stable). On a size text
+// that is not a number nothing changes and the error text is returned.
+std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep);
+// Inserts the row at its place by the comparison in force; returns its index.
+int insertRow(DesignedCD& cd, CDRow row, char sep);
+
+// New: empties the CD (rows, tree reset to a root carrying defaultLabel),
+// label := defaultLabel, file name empty. Capacity and comparison stay.
+void clearCD(DesignedCD& cd, const QByteArray& defaultLabel);
+
+} // namespace lorvo

@@ -1,0 +1,35 @@
+#pragma once
+// Adding titles to and removing them from a designed CD, keeping every list
+// row and its tree node in step.
+#include "core/cds/designedcd.h"
+
+namespace lorvo {
+
+struct AddRefusal {
+    enum Reason { Duplicate, InsideSoftware } reason;
+    QByteArray title;
+};
+
+struct AddReport {
+    std::vector<AddRefusal> refusals; // in the order of the candidates
+    int added = 0;
+    QByteArray lastAddedId;      // the row to select in list mode
+    CDNode* lastAddedNode = nullptr; // the node to select in tree mode
+};
+
+// Adds the candidates in order. List mode: each becomes a row and a last child
+// of the root. Tree mode: each goes under `selected` (the root when nothing is
+// selected), and the new node becomes the selection for the next candidate, so
+// a second title is refused as InsideSoftware. An id already on the CD is
+// refused as Duplicate.
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected,
+                  char sep);
+
+// List mode: removes the rows at the given indexes with their nodes; a row
+// without a node is still removed.
+void removeRows(DesignedCD& cd, std::vector<int> rowIndexes);
+// Tree mode: removes the node with its subtree and every row whose node was in
+// it. Returns false (nothing done) for the root or null.
+bool removeNode(DesignedCD& cd, CDNode* node);
+
+} // namespace lorvo

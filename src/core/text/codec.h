@@ -1,0 +1,12 @@
+#pragma once
+// Windows-1252 <-> Unicode. The five unassigned bytes map to the C1 code
+// points U+0081, U+008D, U+008F, U+0090, U+009D so every byte survives a round
+// trip. A character outside the code page is encoded as '?'.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace lorvo {
+QString fromAnsi(QByteArrayView bytes);
+QByteArray toAnsi(QStringView text);
+} // namespace lorvo

@@ -1,0 +1,51 @@
+#pragma once
+// Every message box, question, input box, file dialog and the system beep go
+// through this service, so tests can script the answers and see what was shown.
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace lorvo {
+
+inline constexpr const char* kAppTitle = "Lorvo Client";
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void beep() = 0;
+    // Error box titled "Lorvo Client" with an error icon and OK.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // Warning box titled "Lorvo Client" with a warning icon and OK.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
+    // Information box (About) with OK.
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Confirmation with Yes and No; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // Input box; nothing when cancelled.
+    virtual std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
+                                         const QString& initial) = 0;
+    // Open dialog for an existing file; empty when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // Save dialog that asks before replacing and appends defaultSuffix to a
+    // name typed without one; empty when cancelled.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& defaultSuffix) = 0;
+};
+
+// The real one: QMessageBox, QInputDialog, QFileDialog, QApplication::beep().
+class RealDialogs final : public Dialogs {
+public:
+    void beep() override;
+    void error(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& initial) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& defaultSuffix) override;
+};
+
+} // namespace lorvo
