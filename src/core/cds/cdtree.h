@@ -48,6 +48,7 @@ public:
     CDTree() = default;
     CDTree(const CDTree&) = delete;
     CDTree& operator=(const CDTree&) = delete;
+    ~CDTree() { ReleaseTree(); }
 
     CDNode* root() const { return m_root.get(); }
     int directoryCounter() const { return m_dirCounter; }
@@ -70,7 +71,17 @@ public:
     std::vector<CDNode*> preorder() const; // tree order, root first (index 0)
     int indexOf(const CDNode* node) const; // position in preorder, -1 if absent
 
+    // True when node is one of this tree's nodes. Every operation above that
+    // takes a node does nothing (or returns nothing) for a node of another tree.
+    bool contains(const CDNode* node) const;
+    // Whether a dragged node may be dropped on target: target is the root, or a
+    // directory holding no node of the same name (NameTaken); node is not the
+    // root; target is not node's parent. A target inside node's own subtree is
+    // accepted, and move() then does nothing.
+    bool acceptsMove(const CDNode* node, const CDNode* target) const;
+
 private:
+    static void releaseSubtree(std::unique_ptr<CDNode> top);
     std::unique_ptr<CDNode> m_root;
     int m_dirCounter = 0;
 };

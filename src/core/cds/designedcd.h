@@ -43,7 +43,9 @@ int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep);
 // Makes cmp the comparison in force and sorts the rows (stable). On a size text
 // that is not a number nothing changes and the error text is returned.
 std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep);
-// Inserts the row at its place by the comparison in force; returns its index.
+// Inserts the row at its place by the comparison in force (after the last row
+// that does not compare greater); returns its index. When the comparison cannot
+// be made (a size text that is not a number) the row is appended at the end.
 int insertRow(DesignedCD& cd, CDRow row, char sep);
 
 // New: empties the CD (rows, tree reset to a root carrying defaultLabel),

@@ -21,12 +21,15 @@ struct AddReport {
 // of the root. Tree mode: each goes under `selected` (the root when nothing is
 // selected), and the new node becomes the selection for the next candidate, so
 // a second title is refused as InsideSoftware. An id already on the CD is
-// refused as Duplicate.
+// refused as Duplicate, also when an earlier candidate of the same call put it
+// there. A `selected` node of another tree counts as no selection. A tree
+// without a root is given one (carrying cdLabel) first.
 AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected,
                   char sep);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
-// without a node is still removed.
+// without a node is still removed. Indexes out of range are ignored; a row
+// whose ID names the root or a directory takes no node with it.
 void removeRows(DesignedCD& cd, std::vector<int> rowIndexes);
 // Tree mode: removes the node with its subtree and every row whose node was in
 // it. Returns false (nothing done) for the root or null.
