@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <functional>
+
+class QIODevice;
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,11 @@ inline constexpr const char* kPlaceholderPicture = "NoPic.jpg";
 // order, reading in chunks of about 64 KiB. A tail shorter than one record is
 // ignored. onRecord returns false to stop early. Throws FileError.
 void forEachRecord(const QString& path, int recordSize, const std::function<bool(const char*)>& onRecord);
+
+// The same over a device already open for reading; `name` names it in a
+// FileError when a read fails.
+void forEachRecord(QIODevice& device, const QString& name, int recordSize,
+                   const std::function<bool(const char*)>& onRecord);
 
 // One row of the software list: the fields it shows, kept compact so that a
 // list of 100 000 rows fills without an allocation per row.
@@ -77,6 +84,11 @@ public:
                         std::vector<SoftwareRow>& rows) const;
 
     InfoLines readInfo() const;
+
+    // The reading half of filterSoftware over records of Main.scl delivered by
+    // an open device; `name` names it in a FileError.
+    static void filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId,
+                                      QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows);
 
 private:
     QString m_folder;
