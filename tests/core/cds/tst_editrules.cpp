@@ -1,0 +1,328 @@
+#include "core/cds/editrules.h"
+#include "core/text/numbers.h"
+
+#include <QTest>
+
+using namespace lorvo;
+
+namespace {
+
+// A compact picture of a tree: "R[D1[S1],S2]" lists ids in tree order.
+QByteArray shape(const CDNode *n)
+{
+    QByteArray out = n->id();
+    if (!n->children().empty()) {
+        out += '[';
+        for (size_t i = 0; i < n->children().size(); ++i) {
+            if (i)
+                out += ',';
+            out += shape(n->children()[i].get());
+        }
+        out += ']';
+    }
+    return out;
+}
+
+QByteArray shape(const CDTree &t)
+{
+    return t.root() ? shape(t.root()) : QByteArray();
+}
+
+QByteArray rowIds(const DesignedCD &cd)
+{
+    QByteArrayList out;
+    for (const CDRow &r : cd.rows)
+        out << r.id;
+    return out.join(',');
+}
+
+CDRow title(const QByteArray &id, QByteArray size = "100.0")
+{
+    return CDRow{"Title " + id, std::move(size), "CD0001", id};
+}
+
+std::vector<CDRow> titles(const QByteArrayList &ids)
+{
+    std::vector<CDRow> out;
+    for (const QByteArray &id : ids)
+        out.push_back(title(id));
+    return out;
+}
+
+// Every row has its node and every title node has its row.
+bool inStep(const DesignedCD &cd)
+{
+    for (const CDRow &r : cd.rows) {
+        if (!cd.tree.FindNodeByID(r.id))
+            return false;
+    }
+    for (const CDNode *n : cd.tree.preorder()) {
+        if (!n->isContainer() && !IsOnCD(cd.rows, n->id()))
+            return false;
+    }
+    return true;
+}
+
+// A CD holding the given titles directly under the root and a directory "Games" (D1).
+void setUp(DesignedCD &cd, const QByteArrayList &existing = {})
+{
+    cd.cdLabel = "Untitled1";
+    cd.cdCapacity = 675;
+    cd.tree.ResetTree(cd.cdLabel);
+    cd.tree.addChild(cd.tree.root(), "Games", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    for (const QByteArray &id : existing) {
+        insertRow(cd, title(id), '.');
+        cd.tree.addChild(cd.tree.root(), "Title " + id, id);
+    }
+}
+
+QByteArray refusals(const AddReport &r)
+{
+    QByteArrayList out;
+    for (const AddRefusal &f : r.refusals)
+        out << (f.reason == AddRefusal::Duplicate ? "dup:" : "inside:") + f.title;
+    return out.join(',');
+}
+
+} // namespace
+
+class TstEditRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addToCD_data();
+    void addToCD();
+    void addThreeInListMode();
+    void sameTitleOnTwoCDs();
+    void addWithoutRootGivesRoot();
+    void addedRowTakesItsSortedPlace();
+    void removeRows_data();
+    void removeRows();
+    void removeNode_data();
+    void removeNode();
+    void removeNodeRefusesRootAndStrangers();
+};
+
+void TstEditRules::addToCD_data()
+{
+    QTest::addColumn<bool>("treeMode");
+    QTest::addColumn<QByteArrayList>("existing"); // titles under the root before the add
+    QTest::addColumn<QByteArray>("selected");     // ID of the selected node; empty for none
+    QTest::addColumn<QByteArrayList>("candidates");
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QByteArray>("lastAdded");
+
+    QTest::newRow("list: duplicate refused, others added")
+        << false << QByteArrayList{"S2"} << QByteArray() << QByteArrayList{"S1", "S2", "S3"}
+        << QByteArray("dup:Title S2") << QByteArray("R[D1,S2,S1,S3]") << QByteArray("S3");
+    QTest::newRow("list: same title twice in one add")
+        << false << QByteArrayList{} << QByteArray() << QByteArrayList{"S5", "S5"} << QByteArray("dup:Title S5")
+        << QByteArray("R[D1,S5]") << QByteArray("S5");
+    QTest::newRow("list: S12 and M12 are different titles")
+        << false << QByteArrayList{"S12"} << QByteArray() << QByteArrayList{"M12"} << QByteArray()
+        << QByteArray("R[D1,S12,M12]") << QByteArray("M12");
+    QTest::newRow("list: selection plays no part")
+        << false << QByteArrayList{} << QByteArray("D1") << QByteArrayList{"S1"} << QByteArray()
+        << QByteArray("R[D1,S1]") << QByteArray("S1");
+    QTest::newRow("tree: into the selected directory")
+        << true << QByteArrayList{"S2"} << QByteArray("D1") << QByteArrayList{"S1"} << QByteArray()
+        << QByteArray("R[D1[S1],S2]") << QByteArray("S1");
+    QTest::newRow("tree: second title refused inside the first")
+        << true << QByteArrayList{} << QByteArray("D1") << QByteArrayList{"S1", "S2", "M3"}
+        << QByteArray("inside:Title S2,inside:Title M3") << QByteArray("R[D1[S1]]") << QByteArray("S1");
+    QTest::newRow("tree: a duplicate does not move the target")
+        << true << QByteArrayList{"S2"} << QByteArray("D1") << QByteArrayList{"S2", "S1"} << QByteArray("dup:Title S2")
+        << QByteArray("R[D1[S1],S2]") << QByteArray("S1");
+    QTest::newRow("tree: title node selected refuses all")
+        << true << QByteArrayList{"S2"} << QByteArray("S2") << QByteArrayList{"S1", "S3"}
+        << QByteArray("inside:Title S1,inside:Title S3") << QByteArray("R[D1,S2]") << QByteArray();
+    QTest::newRow("tree: root selected") << true << QByteArrayList{} << QByteArray("R") << QByteArrayList{"M7"}
+                                         << QByteArray() << QByteArray("R[D1,M7]") << QByteArray("M7");
+    QTest::newRow("tree: nothing selected adds under root")
+        << true << QByteArrayList{} << QByteArray() << QByteArrayList{"S1"} << QByteArray() << QByteArray("R[D1,S1]")
+        << QByteArray("S1");
+    QTest::newRow("no candidates") << true << QByteArrayList{"S2"} << QByteArray("D1") << QByteArrayList{}
+                                   << QByteArray() << QByteArray("R[D1,S2]") << QByteArray();
+}
+
+void TstEditRules::addToCD()
+{
+    QFETCH(bool, treeMode);
+    QFETCH(QByteArrayList, existing);
+    QFETCH(QByteArray, selected);
+    QFETCH(QByteArrayList, candidates);
+    QFETCH(QByteArray, refused);
+    QFETCH(QByteArray, tree);
+    QFETCH(QByteArray, lastAdded);
+
+    DesignedCD cd;
+    setUp(cd, existing);
+    CDNode *sel = selected.isEmpty() ? nullptr : cd.tree.FindNodeByID(selected);
+    QVERIFY(selected.isEmpty() || sel);
+
+    const AddReport report = AddToCD(cd, titles(candidates), treeMode ? ViewMode::Tree : ViewMode::List, sel, '.');
+    QCOMPARE(refusals(report), refused);
+    QCOMPARE(shape(cd.tree), tree);
+    QCOMPARE(report.lastAddedId, lastAdded);
+    QCOMPARE(report.lastAddedNode, lastAdded.isEmpty() ? nullptr : cd.tree.FindNodeByID(lastAdded));
+    QCOMPARE(report.added, int(cd.rows.size() - size_t(existing.size())));
+    QVERIFY(inStep(cd));
+}
+
+void TstEditRules::addThreeInListMode()
+{
+    DesignedCD cd;
+    setUp(cd);
+    const AddReport report = AddToCD(cd, {title("S1", "100.5"), title("S2", "200.25"), title("S3", "400.0")},
+                                     ViewMode::List, cd.tree.root(), '.');
+    QCOMPARE(report.added, 3);
+    QVERIFY(report.refusals.empty());
+    QCOMPARE(rowIds(cd), QByteArray("S1,S2,S3"));
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1,S2,S3]"));
+    QCOMPARE(report.lastAddedId, QByteArray("S3"));
+    const CDNode *node = cd.tree.FindNodeByID("S2");
+    QCOMPARE(node->text, QByteArray("Title S2"));
+    QCOMPARE(node->image(), kImageSoftware);
+    // The add does not check the capacity: the CD may be overfull.
+    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.'), std::optional<qint64>(-257500));
+}
+
+void TstEditRules::sameTitleOnTwoCDs()
+{
+    DesignedCD cd1, cd2;
+    setUp(cd1);
+    setUp(cd2);
+    QCOMPARE(AddToCD(cd1, titles({"S7"}), ViewMode::List, nullptr, '.').added, 1);
+    QCOMPARE(AddToCD(cd2, titles({"S7"}), ViewMode::List, nullptr, '.').added, 1);
+    // A node of the other CD's tree is no selection here.
+    CDNode *foreignDir = cd1.tree.FindNodeByID("D1");
+    QCOMPARE(AddToCD(cd2, titles({"S8"}), ViewMode::Tree, foreignDir, '.').added, 1);
+    QCOMPARE(shape(cd1.tree), QByteArray("R[D1,S7]"));
+    QCOMPARE(shape(cd2.tree), QByteArray("R[D1,S7,S8]"));
+}
+
+void TstEditRules::addWithoutRootGivesRoot()
+{
+    DesignedCD cd;
+    cd.cdLabel = "Untitled3";
+    const AddReport report = AddToCD(cd, titles({"S1"}), ViewMode::Tree, nullptr, '.');
+    QCOMPARE(report.added, 1);
+    QCOMPARE(shape(cd.tree), QByteArray("R[S1]"));
+    QCOMPARE(cd.tree.root()->text, QByteArray("Untitled3"));
+}
+
+void TstEditRules::addedRowTakesItsSortedPlace()
+{
+    DesignedCD cd;
+    setUp(cd);
+    cd.comparison = Comparison::Size;
+    AddToCD(cd, {title("S1", "10.0"), title("S2", "9.5"), title("S3", "650.0"), title("S4", "9.5")}, ViewMode::List,
+            nullptr, '.');
+    QCOMPARE(rowIds(cd), QByteArray("S2,S4,S1,S3"));
+    // The tree keeps the order of adding.
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1,S2,S3,S4]"));
+}
+
+void TstEditRules::removeRows_data()
+{
+    // CD: R[D1[D2[S2]],S1,S3]; rows in title order S1,S2,S3, plus S9 with no node.
+    QTest::addColumn<QList<int>>("indexes");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<int>("released");
+
+    QTest::newRow("two rows, nodes anywhere")
+        << QList<int>{0, 1} << QByteArray("S3,S9") << QByteArray("R[D1[D2],S3]") << 2;
+    QTest::newRow("order and repeats of indexes")
+        << QList<int>{2, 0, 2} << QByteArray("S2,S9") << QByteArray("R[D1[D2[S2]]]") << 2;
+    QTest::newRow("row without node still goes")
+        << QList<int>{3} << QByteArray("S1,S2,S3") << QByteArray("R[D1[D2[S2]],S1,S3]") << 0;
+    QTest::newRow("out of range ignored")
+        << QList<int>{-1, 4, 1} << QByteArray("S1,S3,S9") << QByteArray("R[D1[D2],S1,S3]") << 1;
+    QTest::newRow("nothing selected") << QList<int>{} << QByteArray("S1,S2,S3,S9") << QByteArray("R[D1[D2[S2]],S1,S3]")
+                                      << 0;
+}
+
+void TstEditRules::removeRows()
+{
+    QFETCH(QList<int>, indexes);
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, tree);
+    QFETCH(int, released);
+
+    DesignedCD cd;
+    setUp(cd);
+    CDNode *d2 = cd.tree.addChild(cd.tree.FindNodeByID("D1"), "Inner", "D2");
+    AddToCD(cd, titles({"S1"}), ViewMode::List, nullptr, '.');
+    AddToCD(cd, titles({"S2"}), ViewMode::Tree, d2, '.');
+    AddToCD(cd, titles({"S3"}), ViewMode::List, nullptr, '.');
+    cd.rows.push_back(title("S9")); // as a damaged file could leave it
+    QCOMPARE(rowIds(cd), QByteArray("S1,S2,S3,S9"));
+
+    const int before = TCDStructure::liveCount();
+    lorvo::removeRows(cd, std::vector<int>(indexes.begin(), indexes.end()));
+    QCOMPARE(rowIds(cd), rows);
+    QCOMPARE(shape(cd.tree), tree);
+    QCOMPARE(before - TCDStructure::liveCount(), released);
+}
+
+void TstEditRules::removeNode_data()
+{
+    // CD: R[D1[S1,D2[S2,M3]],S4]
+    QTest::addColumn<QByteArray>("node");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<int>("released");
+
+    QTest::newRow("title under root") << QByteArray("S4") << QByteArray("M3,S1,S2") << QByteArray("R[D1[S1,D2[S2,M3]]]")
+                                      << 1;
+    QTest::newRow("title in a directory")
+        << QByteArray("M3") << QByteArray("S1,S2,S4") << QByteArray("R[D1[S1,D2[S2]],S4]") << 1;
+    QTest::newRow("directory takes its titles' rows")
+        << QByteArray("D2") << QByteArray("S1,S4") << QByteArray("R[D1[S1],S4]") << 3;
+    QTest::newRow("nested directories") << QByteArray("D1") << QByteArray("S4") << QByteArray("R[S4]") << 5;
+}
+
+void TstEditRules::removeNode()
+{
+    QFETCH(QByteArray, node);
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, tree);
+    QFETCH(int, released);
+
+    DesignedCD cd;
+    setUp(cd);
+    CDNode *d1 = cd.tree.FindNodeByID("D1");
+    AddToCD(cd, titles({"S1"}), ViewMode::Tree, d1, '.');
+    CDNode *d2 = cd.tree.addChild(d1, "Inner", "D2");
+    AddToCD(cd, titles({"S2"}), ViewMode::Tree, d2, '.');
+    AddToCD(cd, titles({"M3"}), ViewMode::Tree, d2, '.');
+    AddToCD(cd, titles({"S4"}), ViewMode::List, nullptr, '.');
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1[S1,D2[S2,M3]],S4]"));
+
+    const int before = TCDStructure::liveCount();
+    QVERIFY(lorvo::removeNode(cd, cd.tree.FindNodeByID(node)));
+    QCOMPARE(rowIds(cd), rows);
+    QCOMPARE(shape(cd.tree), tree);
+    QCOMPARE(before - TCDStructure::liveCount(), released);
+    QVERIFY(inStep(cd));
+    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.'),
+             std::optional<qint64>((675 - 100 * qint64(cd.rows.size())) * kUnitsPerMb));
+}
+
+void TstEditRules::removeNodeRefusesRootAndStrangers()
+{
+    DesignedCD cd, other;
+    setUp(cd, {"S1"});
+    setUp(other, {"S1"});
+    QVERIFY(!lorvo::removeNode(cd, cd.tree.root()));
+    QVERIFY(!lorvo::removeNode(cd, nullptr));
+    QVERIFY(!lorvo::removeNode(cd, other.tree.FindNodeByID("S1")));
+    QCOMPARE(rowIds(cd), QByteArray("S1"));
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1]"));
+    QCOMPARE(shape(other.tree), QByteArray("R[D1,S1]"));
+}
+
+QTEST_GUILESS_MAIN(TstEditRules)
+#include "tst_editrules.moc"
