@@ -33,6 +33,14 @@ public:
                              const QString& defaultSuffix) = 0;
 };
 
+// Turns the program's "description|pattern[;pattern]|..." filter text into
+// Qt's "description (patterns)" lines joined by ";;". Where file names are
+// case-sensitive, each letter of a pattern matches either case, so files show
+// whatever the case of their extension:
+// "Saved CD (*.LRV)|*.lrv" -> "Saved CD (*.LRV) (*.[lL][rR][vV])".
+// A text without '|' is returned unchanged.
+QString toQtFilter(const QString& filter);
+
 // The real one: QMessageBox, QInputDialog, QFileDialog, QApplication::beep().
 class RealDialogs final : public Dialogs {
 public:

@@ -1,0 +1,97 @@
+#include "tests/support/gui/scripteddialogs.h"
+
+namespace lorvo::test {
+
+QStringList ScriptedDialogs::kinds() const
+{
+    QStringList out;
+    for (const DialogCall& c : m_calls)
+        out << c.kind;
+    return out;
+}
+
+QStringList ScriptedDialogs::texts(const QString& kind) const
+{
+    QStringList out;
+    for (const DialogCall& c : m_calls)
+        if (c.kind == kind)
+            out << c.text;
+    return out;
+}
+
+QList<DialogCall> ScriptedDialogs::unanswered() const
+{
+    QList<DialogCall> out;
+    for (const DialogCall& c : m_calls)
+        if (!c.answered)
+            out << c;
+    return out;
+}
+
+qsizetype ScriptedDialogs::pendingAnswers() const
+{
+    return m_confirms.size() + m_inputs.size() + m_openFiles.size() + m_saveFiles.size();
+}
+
+void ScriptedDialogs::clear()
+{
+    m_calls.clear();
+    m_confirms.clear();
+    m_inputs.clear();
+    m_openFiles.clear();
+    m_saveFiles.clear();
+    m_lastFilter.clear();
+    m_lastSuffix.clear();
+}
+
+void ScriptedDialogs::beep() { m_calls.append({QStringLiteral("beep"), {}, {}}); }
+
+void ScriptedDialogs::error(QWidget*, const QString& text)
+{
+    m_calls.append({QStringLiteral("error"), QString::fromLatin1(kAppTitle), text});
+}
+
+void ScriptedDialogs::warning(QWidget*, const QString& text)
+{
+    m_calls.append({QStringLiteral("warning"), QString::fromLatin1(kAppTitle), text});
+}
+
+void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text)
+{
+    m_calls.append({QStringLiteral("information"), title, text});
+}
+
+bool ScriptedDialogs::confirm(QWidget*, const QString& text)
+{
+    const bool answered = !m_confirms.isEmpty();
+    m_calls.append({QStringLiteral("confirm"), QString::fromLatin1(kAppTitle), text, answered});
+    return answered ? m_confirms.dequeue() : false;
+}
+
+std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& caption, const QString& prompt,
+                                              const QString&)
+{
+    const bool answered = !m_inputs.isEmpty();
+    m_calls.append({QStringLiteral("input"), caption, prompt, answered});
+    return answered ? m_inputs.dequeue() : std::nullopt;
+}
+
+QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& filter)
+{
+    m_lastFilter = filter;
+    const bool answered = !m_openFiles.isEmpty();
+    m_calls.append({QStringLiteral("open"), title, filter, answered});
+    return answered ? m_openFiles.dequeue() : QString();
+}
+
+QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter,
+                                  const QString& defaultSuffix)
+{
+    m_lastFilter = filter;
+    m_lastSuffix = defaultSuffix;
+    const bool answered = !m_saveFiles.isEmpty();
+    m_calls.append({QStringLiteral("save"), title, filter, answered});
+    return answered ? m_saveFiles.dequeue() : QString();
+}
+
+} // namespace lorvo::test
