@@ -1,0 +1,475 @@
+#include "core/catalogue/catalogue.h"
+#include "tests/support/core/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace lorvo;
+using lorvo::test::CatalogueFixture;
+
+namespace {
+
+QByteArray softwareBytes(qint32 code, const QByteArray& title, qint32 categoryId = 1)
+{
+    TSoftwareRecord r;
+    r.Code = code;
+    r.Title = title;
+    r.CategoryId = categoryId;
+    return encodeSoftware(r);
+}
+
+QList<qint32> codesOf(const std::vector<SoftwareRow>& rows)
+{
+    QList<qint32> codes;
+    for (const SoftwareRow& row : rows)
+        codes.append(row.code);
+    return codes;
+}
+
+// Serves its bytes, then fails every further read.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_pos >= m_bytes.size()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Which records a Main.scl of these bytes delivers, in order.
+    void recordFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qint32>>("codes");
+        QByteArray three = softwareBytes(1, "A") + softwareBytes(2, "B") + softwareBytes(3, "C");
+        QTest::newRow("three records and a 100-byte tail") << three + QByteArray(100, '\x07') << QList<qint32>{1, 2, 3};
+        QTest::newRow("empty file") << QByteArray() << QList<qint32>{};
+        QTest::newRow("one byte short of a record") << softwareBytes(1, "A").left(kSoftwareRecordSize - 1)
+                                                     << QList<qint32>{};
+        // A read chunk holds 178 software records; cover both sides of it.
+        for (int count : {178, 179, 400}) {
+            QByteArray many;
+            QList<qint32> codes;
+            for (int i = 0; i < count; ++i) {
+                many += softwareBytes(i - 10, "T");
+                codes.append(i - 10);
+            }
+            QTest::addRow("%d records and a tail", count) << many + QByteArray(367, '\x01') << codes;
+            QTest::addRow("exactly %d records", count) << many << codes;
+        }
+    }
+    void recordFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qint32>, codes);
+        CatalogueFixture fx;
+        fx.appendRawBytes(kMainFile, bytes);
+        QVERIFY(fx.write());
+        QList<qint32> seen;
+        forEachRecord(fx.path(kMainFile), kSoftwareRecordSize, [&](const char* r) {
+            seen.append(readI32(r));
+            return true;
+        });
+        QCOMPARE(seen, codes);
+
+        // A miss reads everything and finds nothing; every present code is found.
+        const Catalogue catalogue(fx.folder());
+        QVERIFY(!catalogue.FindSoftware(123456).has_value());
+        for (qint32 code : codes) {
+            const auto found = catalogue.FindSoftware(code);
+            QVERIFY(found.has_value());
+            QCOMPARE(found->Code, code);
+        }
+    }
+
+    void stopsWhenAsked()
+    {
+        CatalogueFixture fx;
+        for (int i = 0; i < 10; ++i)
+            fx.addSoftware(i, "T", 0, "", 1);
+        QVERIFY(fx.write());
+        int calls = 0;
+        forEachRecord(fx.path(kMainFile), kSoftwareRecordSize, [&](const char*) { return ++calls < 4; });
+        QCOMPARE(calls, 4);
+    }
+
+    void emptyFilesFindNothing()
+    {
+        CatalogueFixture fx;
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        QVERIFY(!catalogue.FindSoftware(0).has_value());
+        QVERIFY(!catalogue.FindMelody(0).has_value());
+        QVERIFY(!catalogue.FindCategory(0).has_value());
+        QVERIFY(catalogue.readCategories().empty());
+        QVERIFY(catalogue.FindSoftwareBatch({0, 1}).isEmpty());
+        std::vector<SoftwareRow> rows;
+        catalogue.filterSoftware(0, "", true, rows);
+        QVERIFY(rows.empty());
+    }
+
+    void firstRecordWins()
+    {
+        CatalogueFixture fx;
+        fx.addSoftware(7, "FIRST", 10000, "CD1", 1).addSoftware(7, "SECOND", 20000, "CD2", 1);
+        fx.addMelody(45, 7, "Song one", 1).addMelody(45, 8, "Song two", 2);
+        fx.addCategory(3, "Games").addCategory(3, "Tools", 2);
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        QCOMPARE(catalogue.FindSoftware(7)->Title, QByteArray("FIRST"));
+        QCOMPARE(catalogue.FindMelody(45)->Title, QByteArray("Song one"));
+        QCOMPARE(catalogue.FindCategory(3)->Name, QByteArray("Games"));
+        QCOMPARE(catalogue.FindSoftwareBatch({7}).value(7).Title, QByteArray("FIRST"));
+        QCOMPARE(catalogue.FindMelodyBatch({45}).value(45).Title, QByteArray("Song one"));
+    }
+
+    // Damaged and extreme slots read through the whole path, file to record.
+    void titleSlots_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("cdName");
+        QByteArray zero = softwareBytes(1, "");
+        zero.replace(sw::Title + 1, 75, QByteArray(75, 'J'));
+        QTest::newRow("zero length with junk after it") << zero << QByteArray() << QByteArray();
+        QByteArray over = softwareBytes(1, QByteArray(75, 'L'));
+        over[sw::Title] = char(90);
+        over[sw::CDName] = char(200);
+        QTest::newRow("length byte over the slot") << over << QByteArray(75, 'L') << QByteArray(11, '\0');
+        QTest::newRow("75 characters") << softwareBytes(1, QByteArray(75, 'X')) << QByteArray(75, 'X') << QByteArray();
+        QByteArray high;
+        for (int b = 0x80; b < 0x80 + 75; ++b)
+            high += char(b);
+        QTest::newRow("bytes 0x80 to 0xCA kept") << softwareBytes(1, high) << high << QByteArray();
+        QByteArray top;
+        for (int b = 0xCB; b <= 0xFF; ++b)
+            top += char(b);
+        QTest::newRow("bytes 0xCB to 0xFF kept") << softwareBytes(1, top) << top << QByteArray();
+    }
+    void titleSlots()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, cdName);
+        CatalogueFixture fx;
+        fx.appendRawBytes(kMainFile, record);
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        const auto found = catalogue.FindSoftware(1);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->Title, title);
+        QCOMPARE(found->CDName, cdName);
+
+        std::vector<SoftwareRow> rows;
+        catalogue.filterSoftware(1, "", true, rows);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].titleText().toByteArray(), title);
+        QCOMPARE(rows[0].cdNameText().toByteArray(), cdName);
+    }
+
+    void recordFields()
+    {
+        CatalogueFixture fx;
+        fx.addSoftware(-5, "DOOM", 7000000, "CD01", 3, 1993, "Shooter");
+        fx.addMelody(-45, -5, "Song", 35000);
+        fx.addCategory(-3, "Games", 2).addCategory(4, "Tools", 0);
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        const auto s = catalogue.FindSoftware(-5);
+        QVERIFY(s.has_value());
+        QCOMPARE(s->Size, qint64(7000000));
+        QCOMPARE(s->CDName, QByteArray("CD01"));
+        QCOMPARE(s->CategoryId, 3);
+        QCOMPARE(s->Year, quint16(1993));
+        QCOMPARE(s->Comments, QByteArray("Shooter"));
+        const auto m = catalogue.FindMelody(-45);
+        QVERIFY(m.has_value());
+        QCOMPARE(m->AlbumCode, -5);
+        QCOMPARE(m->Size, qint64(35000));
+        const auto c = catalogue.FindCategory(-3);
+        QVERIFY(c.has_value());
+        QCOMPARE(c->Type, 2);
+
+        const std::vector<TCategoryRecord> all = catalogue.readCategories();
+        QCOMPARE(all.size(), size_t(2));
+        QCOMPARE(all[0].Name, QByteArray("Games"));
+        QCOMPARE(all[1].Id, 4);
+        QCOMPARE(all[1].Name, QByteArray("Tools"));
+    }
+
+    void paths()
+    {
+        const Catalogue withSlash("/data/cat/");
+        const Catalogue withoutSlash("/data/cat");
+        for (const Catalogue* c : {&withSlash, &withoutSlash}) {
+            QCOMPARE(c->folder(), QStringLiteral("/data/cat/"));
+            QCOMPARE(c->filePath(kMainFile), QStringLiteral("/data/cat/Main.scl"));
+            QCOMPARE(c->picturePath(1234), QStringLiteral("/data/cat/1234.jpg"));
+            QCOMPARE(c->picturePath(-5), QStringLiteral("/data/cat/-5.jpg"));
+            QCOMPARE(c->picturePath(0), QStringLiteral("/data/cat/0.jpg"));
+            QCOMPARE(c->placeholderPath(), QStringLiteral("/data/cat/NoPic.jpg"));
+        }
+    }
+
+    // Every reader reports a missing file with its full name and the system's description.
+    void missingFiles_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("operation");
+        const char* files[] = {kMainFile, kMainFile, kMainFile, kMelodyFile, kMelodyFile, kCategoryFile, kCategoryFile,
+                               kInfoFile};
+        const char* names[] = {"FindSoftware",   "FindSoftwareBatch", "filterSoftware", "FindMelody",
+                               "FindMelodyBatch", "FindCategory",     "readCategories", "readInfo"};
+        for (int i = 0; i < 8; ++i)
+            QTest::newRow(names[i]) << QString::fromLatin1(files[i]) << i;
+    }
+    void missingFiles()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, operation);
+        CatalogueFixture fx;
+        fx.omitFile(fileName);
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        const QString path = fx.path(fileName);
+        QFile probe(path);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+        std::vector<SoftwareRow> rows;
+        try {
+            switch (operation) {
+            case 0: catalogue.FindSoftware(1); break;
+            case 1: catalogue.FindSoftwareBatch({1}); break;
+            case 2: catalogue.filterSoftware(1, "", true, rows); break;
+            case 3: catalogue.FindMelody(1); break;
+            case 4: catalogue.FindMelodyBatch({1}); break;
+            case 5: catalogue.FindCategory(1); break;
+            case 6: catalogue.readCategories(); break;
+            case 7: catalogue.readInfo(); break;
+            }
+            QFAIL("no FileError thrown");
+        } catch (const FileError& e) {
+            QCOMPARE(e.fileName(), path);
+            QCOMPARE(e.description(), probe.errorString());
+            QVERIFY(!e.description().isEmpty());
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2")
+                                      .arg(QDir::toNativeSeparators(path), probe.errorString()));
+        }
+        QVERIFY(rows.empty());
+    }
+
+    void infoLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        const QList<QByteArray> seven = {"Owner", "Street 1", "a@b.c", "www.b.c", "555", "2.0", "650"};
+        QTest::newRow("seven CRLF lines") << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\n")
+                                          << seven;
+        QTest::newRow("seven LF lines") << QByteArray("Owner\nStreet 1\na@b.c\nwww.b.c\n555\n2.0\n650\n") << seven;
+        QTest::newRow("last line without an end") << QByteArray("Owner\nStreet 1\na@b.c\nwww.b.c\n555\n2.0\n650")
+                                                  << seven;
+        QTest::newRow("lines after the seventh ignored")
+            << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\nextra\r\nmore\r\n") << seven;
+        QTest::newRow("fewer lines") << QByteArray("Owner\nStreet 1\n") << QList<QByteArray>{"Owner", "Street 1"};
+        QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nc\n") << QList<QByteArray>{"", "", "c"};
+        QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("blanks kept, lone CR kept") << QByteArray(" 650 \na\rb\n") << QList<QByteArray>{" 650 ", "a\rb"};
+        QByteArray longLines;
+        QList<QByteArray> longExpected;
+        for (int i = 0; i < 7; ++i) {
+            longExpected.append(QByteArray(3000 + i, char('a' + i)));
+            longLines += longExpected.back() + "\r\n";
+        }
+        QTest::newRow("lines across read chunks") << longLines << longExpected;
+    }
+    void infoLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        CatalogueFixture fx;
+        fx.fileBytes(kInfoFile) = bytes;
+        QVERIFY(fx.write());
+        const InfoLines info = Catalogue(fx.folder()).readInfo();
+        QCOMPARE(info.lines, lines);
+        QCOMPARE(info.line(7), lines.value(6));
+        QCOMPARE(info.line(0), QByteArray());
+        QCOMPARE(info.line(8), QByteArray());
+    }
+
+    void fixtureInfoLines()
+    {
+        for (bool crlf : {true, false}) {
+            CatalogueFixture fx;
+            fx.setInfoLines({"A", "B", "C"}, crlf);
+            QVERIFY(fx.write());
+            QFile file(fx.path(kInfoFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), crlf ? QByteArray("A\r\nB\r\nC\r\n") : QByteArray("A\nB\nC\n"));
+            QCOMPARE(Catalogue(fx.folder()).readInfo().lines, (QList<QByteArray>{"A", "B", "C"}));
+        }
+    }
+
+    // The batch lookups answer exactly as one lookup per key would.
+    void batchEqualsSingleLookups()
+    {
+        CatalogueFixture fx;
+        for (int i = 0; i < 600; ++i) {
+            const qint32 code = (i * 37) % 450 - 50; // repeats codes, includes negatives
+            fx.addSoftware(code, "S" + QByteArray::number(i), i, "", 1);
+            fx.addMelody(code, i, "M" + QByteArray::number(i), i);
+        }
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        QList<qint32> keys;
+        for (qint32 k = -60; k < 420; k += 3)
+            keys.append(k);
+        keys += {7, 7, -50, 2147483647, -2147483647 - 1}; // repeats and extremes
+        const auto software = catalogue.FindSoftwareBatch(keys);
+        const auto melodies = catalogue.FindMelodyBatch(keys);
+        int hits = 0;
+        for (qint32 key : keys) {
+            const auto one = catalogue.FindSoftware(key);
+            QCOMPARE(software.contains(key), one.has_value());
+            if (one) {
+                ++hits;
+                QCOMPARE(software.value(key).Title, one->Title);
+                QCOMPARE(software.value(key).Size, one->Size);
+            }
+            const auto mel = catalogue.FindMelody(key);
+            QCOMPARE(melodies.contains(key), mel.has_value());
+            if (mel)
+                QCOMPARE(melodies.value(key).Title, mel->Title);
+        }
+        QVERIFY(hits > 50);
+        QVERIFY(software.size() < keys.size()); // some keys missed
+        QVERIFY(catalogue.FindSoftwareBatch({}).isEmpty());
+    }
+
+    void filterSoftware_data()
+    {
+        QTest::addColumn<qint32>("category");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<bool>("fromStart");
+        QTest::addColumn<QList<qint32>>("codes");
+        // Category 1: 1 DOOM, 2 ADOBE DOCS, 3 Doom, 4 QUAKE, 5 (empty title), 7 XDOX; category 2: 6 DOOM II.
+        QTest::newRow("DO from start") << 1 << QByteArray("DO") << true << QList<qint32>{1};
+        QTest::newRow("DO anywhere") << 1 << QByteArray("DO") << false << QList<qint32>{1, 2, 7};
+        QTest::newRow("D from start matches Doom") << 1 << QByteArray("D") << true << QList<qint32>{1, 3};
+        QTest::newRow("D anywhere") << 1 << QByteArray("D") << false << QList<qint32>{1, 2, 3, 7};
+        QTest::newRow("DOCS anywhere") << 1 << QByteArray("DOCS") << false << QList<qint32>{2};
+        QTest::newRow("DOCS from start") << 1 << QByteArray("DOCS") << true << QList<qint32>{};
+        QTest::newRow("later occurrence counts anywhere") << 1 << QByteArray("X") << false << QList<qint32>{7};
+        QTest::newRow("whole title") << 1 << QByteArray("QUAKE") << true << QList<qint32>{4};
+        QTest::newRow("longer than the title") << 1 << QByteArray("QUAKE 2") << false << QList<qint32>{};
+        QTest::newRow("empty filter lists all in file order") << 1 << QByteArray() << true
+                                                              << QList<qint32>{1, 2, 3, 4, 5, 7};
+        QTest::newRow("empty filter, toggle up") << 1 << QByteArray() << false << QList<qint32>{1, 2, 3, 4, 5, 7};
+        QTest::newRow("other category") << 2 << QByteArray("DO") << true << QList<qint32>{6};
+        QTest::newRow("no such category") << 9 << QByteArray() << true << QList<qint32>{};
+    }
+    void filterSoftware()
+    {
+        QFETCH(qint32, category);
+        QFETCH(QByteArray, filter);
+        QFETCH(bool, fromStart);
+        QFETCH(QList<qint32>, codes);
+        CatalogueFixture fx;
+        fx.addSoftware(1, "DOOM", 7000000, "CD01", 1)
+            .addSoftware(2, "ADOBE DOCS", 123456, "CD02", 1)
+            .addSoftware(3, "Doom", 5000, "CD03", 1)
+            .addSoftware(4, "QUAKE", 0, "CD04", 1)
+            .addSoftware(6, "DOOM II", 1, "CD05", 2)
+            .addSoftware(5, "", 1, "CD06", 1)
+            .addSoftware(7, "XDOX", 1, "CD07", 1);
+        QVERIFY(fx.write());
+        std::vector<SoftwareRow> rows;
+        Catalogue(fx.folder()).filterSoftware(category, filter, fromStart, rows);
+        QCOMPARE(codesOf(rows), codes);
+    }
+
+    void filterRowFields()
+    {
+        CatalogueFixture fx;
+        fx.addSoftware(-5, QByteArray(75, 'T'), 123456, "ABCDEFGHIJK", 1, 1999, "comment");
+        QVERIFY(fx.write());
+        std::vector<SoftwareRow> rows(1); // rows already there stay
+        rows[0].code = 99;
+        Catalogue(fx.folder()).filterSoftware(1, "TT", true, rows);
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].code, 99);
+        QCOMPARE(rows[1].code, -5);
+        QCOMPARE(rows[1].size, qint64(123456));
+        QCOMPARE(rows[1].titleText().toByteArray(), QByteArray(75, 'T'));
+        QCOMPARE(rows[1].cdNameText().toByteArray(), QByteArray("ABCDEFGHIJK"));
+    }
+
+    // A read that fails part-way keeps the rows of the records that were read.
+    void readFailureKeepsRows_data()
+    {
+        QTest::addColumn<int>("bytesBeforeFailure");
+        QTest::addColumn<int>("rowsKept");
+        QTest::newRow("at once") << 0 << 0;
+        QTest::newRow("inside the first record") << 100 << 0;
+        QTest::newRow("after two and a half records") << 2 * kSoftwareRecordSize + 184 << 2;
+        QTest::newRow("after one chunk and one record") << 179 * kSoftwareRecordSize << 179;
+    }
+    void readFailureKeepsRows()
+    {
+        QFETCH(int, bytesBeforeFailure);
+        QFETCH(int, rowsKept);
+        QByteArray bytes;
+        for (int i = 0; i < 400; ++i)
+            bytes += softwareBytes(i, "T");
+        FailingDevice device(bytes.left(bytesBeforeFailure));
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        std::vector<SoftwareRow> rows;
+        try {
+            Catalogue::filterSoftwareRecords(device, QStringLiteral("/cat/Main.scl"), 1, "", true, rows);
+            QFAIL("no FileError thrown");
+        } catch (const FileError& e) {
+            QCOMPARE(e.fileName(), QStringLiteral("/cat/Main.scl"));
+            QCOMPARE(e.operation(), FileError::Operation::Read);
+            QCOMPARE(e.message(), QStringLiteral("Cannot read file \"%1\". Input/output error")
+                                      .arg(QDir::toNativeSeparators(QStringLiteral("/cat/Main.scl"))));
+        }
+        QCOMPARE(int(rows.size()), rowsKept);
+        for (int i = 0; i < rowsKept; ++i)
+            QCOMPARE(rows[size_t(i)].code, i);
+    }
+
+    void fixtureOmitsAndRestoresFiles()
+    {
+        CatalogueFixture fx;
+        QVERIFY(fx.write());
+        QVERIFY(QFile::exists(fx.path(kMelodyFile)));
+        fx.omitFile(kMelodyFile);
+        QVERIFY(fx.write());
+        QVERIFY(!QFile::exists(fx.path(kMelodyFile)));
+        fx.addMelody(1, 2, "Back", 3);
+        QVERIFY(fx.write());
+        QCOMPARE(QFileInfo(fx.path(kMelodyFile)).size(), qint64(kMelodyRecordSize));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
