@@ -15,7 +15,7 @@ std::atomic<int> g_liveRecords{0};
 QByteArray nameKey(QByteArrayView name)
 {
     QByteArray key = trimRight(name);
-    for (char &c : key) {
+    for (char& c : key) {
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     }
@@ -56,7 +56,7 @@ int imageForId(QByteArrayView id)
     }
 }
 
-CDNode::CDNode(CDNode *parent, QByteArray text, QByteArray id)
+CDNode::CDNode(CDNode* parent, QByteArray text, QByteArray id)
     : text(std::move(text)), m_parent(parent), m_data(std::make_unique<TCDStructure>(std::move(id)))
 {
 }
@@ -65,7 +65,7 @@ int CDNode::row() const
 {
     if (!m_parent)
         return 0;
-    const auto &siblings = m_parent->m_children;
+    const auto& siblings = m_parent->m_children;
     for (size_t i = 0; i < siblings.size(); ++i) {
         if (siblings[i].get() == this)
             return int(i);
@@ -73,30 +73,30 @@ int CDNode::row() const
     return 0;
 }
 
-bool CDNode::isInSubtreeOf(const CDNode *ancestor) const
+bool CDNode::isInSubtreeOf(const CDNode* ancestor) const
 {
     if (!ancestor)
         return false;
-    for (const CDNode *n = this; n; n = n->m_parent) {
+    for (const CDNode* n = this; n; n = n->m_parent) {
         if (n == ancestor)
             return true;
     }
     return false;
 }
 
-bool CDTree::contains(const CDNode *node) const
+bool CDTree::contains(const CDNode* node) const
 {
     return node && m_root && node->isInSubtreeOf(m_root.get());
 }
 
-void CDTree::CreateRoot(const QByteArray &label)
+void CDTree::CreateRoot(const QByteArray& label)
 {
     if (m_root)
         return;
     m_root = std::make_unique<CDNode>(nullptr, label, QByteArray("R"));
 }
 
-void CDTree::ResetTree(const QByteArray &label)
+void CDTree::ResetTree(const QByteArray& label)
 {
     ReleaseTree();
     CreateRoot(label);
@@ -118,13 +118,13 @@ void CDTree::releaseSubtree(std::unique_ptr<CDNode> top)
     while (!pending.empty()) {
         std::unique_ptr<CDNode> n = std::move(pending.back());
         pending.pop_back();
-        for (auto &child : n->m_children)
+        for (auto& child : n->m_children)
             pending.push_back(std::move(child));
         n->m_children.clear();
     }
 }
 
-void CDTree::DeleteNode(CDNode *node)
+void CDTree::DeleteNode(CDNode* node)
 {
     if (!contains(node))
         return;
@@ -132,20 +132,20 @@ void CDTree::DeleteNode(CDNode *node)
         releaseSubtree(std::move(m_root));
         return;
     }
-    auto &siblings = node->m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto &p) { return p.get() == node; });
+    auto& siblings = node->m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& p) { return p.get() == node; });
     std::unique_ptr<CDNode> taken = std::move(*it);
     siblings.erase(it);
     releaseSubtree(std::move(taken));
 }
 
-CDNode *CDTree::FindNodeByID(QByteArrayView id) const
+CDNode* CDTree::FindNodeByID(QByteArrayView id) const
 {
     if (!m_root)
         return nullptr;
-    std::vector<CDNode *> stack{m_root.get()};
+    std::vector<CDNode*> stack{m_root.get()};
     while (!stack.empty()) {
-        CDNode *n = stack.back();
+        CDNode* n = stack.back();
         stack.pop_back();
         if (n->id() == id)
             return n;
@@ -155,16 +155,16 @@ CDNode *CDTree::FindNodeByID(QByteArrayView id) const
     return nullptr;
 }
 
-bool CDTree::NameTaken(QByteArrayView name, const CDNode *parent) const
+bool CDTree::NameTaken(QByteArrayView name, const CDNode* parent) const
 {
     if (!parent)
         return false;
     const QByteArray key = nameKey(name);
     return std::any_of(parent->m_children.begin(), parent->m_children.end(),
-                       [&key](const auto &child) { return nameKey(child->text) == key; });
+                       [&key](const auto& child) { return nameKey(child->text) == key; });
 }
 
-CDNode *CDTree::addChild(CDNode *parent, QByteArray text, QByteArray id)
+CDNode* CDTree::addChild(CDNode* parent, QByteArray text, QByteArray id)
 {
     if (!contains(parent))
         return nullptr;
@@ -172,33 +172,33 @@ CDNode *CDTree::addChild(CDNode *parent, QByteArray text, QByteArray id)
     return parent->m_children.back().get();
 }
 
-void CDTree::rename(CDNode *node, QByteArray text)
+void CDTree::rename(CDNode* node, QByteArray text)
 {
     if (!contains(node))
         return;
     node->text = std::move(text);
     if (!node->m_parent)
         return; // the root is alone on its level
-    auto &siblings = node->m_parent->m_children;
+    auto& siblings = node->m_parent->m_children;
     std::stable_sort(siblings.begin(), siblings.end(),
-                     [](const auto &a, const auto &b) { return collateTitles(a->text, b->text) < 0; });
+                     [](const auto& a, const auto& b) { return collateTitles(a->text, b->text) < 0; });
 }
 
-void CDTree::move(CDNode *node, CDNode *newParent)
+void CDTree::move(CDNode* node, CDNode* newParent)
 {
     if (!contains(node) || !contains(newParent) || node == m_root.get())
         return;
     if (newParent->isInSubtreeOf(node))
         return;
-    auto &from = node->m_parent->m_children;
-    auto it = std::find_if(from.begin(), from.end(), [node](const auto &p) { return p.get() == node; });
+    auto& from = node->m_parent->m_children;
+    auto it = std::find_if(from.begin(), from.end(), [node](const auto& p) { return p.get() == node; });
     std::unique_ptr<CDNode> taken = std::move(*it);
     from.erase(it);
     taken->m_parent = newParent;
     newParent->m_children.push_back(std::move(taken));
 }
 
-bool CDTree::acceptsMove(const CDNode *node, const CDNode *target) const
+bool CDTree::acceptsMove(const CDNode* node, const CDNode* target) const
 {
     if (!contains(node) || !contains(target) || node == m_root.get())
         return false;
@@ -209,14 +209,14 @@ bool CDTree::acceptsMove(const CDNode *node, const CDNode *target) const
     return target->kind() == 'D' && !NameTaken(node->text, target);
 }
 
-std::vector<CDNode *> CDTree::preorder() const
+std::vector<CDNode*> CDTree::preorder() const
 {
-    std::vector<CDNode *> out;
+    std::vector<CDNode*> out;
     if (!m_root)
         return out;
-    std::vector<CDNode *> stack{m_root.get()};
+    std::vector<CDNode*> stack{m_root.get()};
     while (!stack.empty()) {
-        CDNode *n = stack.back();
+        CDNode* n = stack.back();
         stack.pop_back();
         out.push_back(n);
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
@@ -225,11 +225,11 @@ std::vector<CDNode *> CDTree::preorder() const
     return out;
 }
 
-int CDTree::indexOf(const CDNode *node) const
+int CDTree::indexOf(const CDNode* node) const
 {
     if (!node)
         return -1;
-    const std::vector<CDNode *> order = preorder();
+    const std::vector<CDNode*> order = preorder();
     auto it = std::find(order.begin(), order.end(), node);
     return it == order.end() ? -1 : int(it - order.begin());
 }

@@ -12,8 +12,8 @@ namespace lorvo {
 struct TCDStructure {
     explicit TCDStructure(QByteArray id);
     ~TCDStructure();
-    TCDStructure(const TCDStructure &) = delete;
-    TCDStructure &operator=(const TCDStructure &) = delete;
+    TCDStructure(const TCDStructure&) = delete;
+    TCDStructure& operator=(const TCDStructure&) = delete;
     QByteArray ID;
     static int liveCount(); // records alive now, so tests can see every one released
 };
@@ -24,21 +24,21 @@ int imageForId(QByteArrayView id); // 7, 13, 14, 15, or -1 for any other first l
 
 class CDNode {
 public:
-    CDNode(CDNode *parent, QByteArray text, QByteArray id);
+    CDNode(CDNode* parent, QByteArray text, QByteArray id);
     QByteArray text;
-    const TCDStructure &data() const { return *m_data; }
-    const QByteArray &id() const { return m_data->ID; }
+    const TCDStructure& data() const { return *m_data; }
+    const QByteArray& id() const { return m_data->ID; }
     char kind() const { return m_data->ID.isEmpty() ? '\0' : m_data->ID.at(0); }
     bool isContainer() const { return kind() == 'R' || kind() == 'D'; }
     int image() const { return imageForId(m_data->ID); }
-    CDNode *parent() const { return m_parent; }
-    const std::vector<std::unique_ptr<CDNode>> &children() const { return m_children; }
-    int row() const;                                  // index among the parent's children, 0 for the root
-    bool isInSubtreeOf(const CDNode *ancestor) const; // true also for ancestor itself
+    CDNode* parent() const { return m_parent; }
+    const std::vector<std::unique_ptr<CDNode>>& children() const { return m_children; }
+    int row() const; // index among the parent's children, 0 for the root
+    bool isInSubtreeOf(const CDNode* ancestor) const; // true also for ancestor itself
 
 private:
     friend class CDTree;
-    CDNode *m_parent;
+    CDNode* m_parent;
     std::unique_ptr<TCDStructure> m_data;
     std::vector<std::unique_ptr<CDNode>> m_children;
 };
@@ -46,39 +46,39 @@ private:
 class CDTree {
 public:
     CDTree() = default;
-    CDTree(const CDTree &) = delete;
-    CDTree &operator=(const CDTree &) = delete;
+    CDTree(const CDTree&) = delete;
+    CDTree& operator=(const CDTree&) = delete;
     ~CDTree() { ReleaseTree(); }
 
-    CDNode *root() const { return m_root.get(); }
+    CDNode* root() const { return m_root.get(); }
     int directoryCounter() const { return m_dirCounter; }
     int nextDirectoryNumber() { return ++m_dirCounter; }
 
-    void CreateRoot(const QByteArray &label);      // only on an empty tree
-    void ResetTree(const QByteArray &label);       // counter 0, release all, new root
-    void ReleaseTree();                            // counter 0, release all, no root
-    void DeleteNode(CDNode *node);                 // node and its subtree; the root empties the tree
-    CDNode *FindNodeByID(QByteArrayView id) const; // first in tree order, exact match
-    bool NameTaken(QByteArrayView name, const CDNode *parent) const;
+    void CreateRoot(const QByteArray& label);  // only on an empty tree
+    void ResetTree(const QByteArray& label);   // counter 0, release all, new root
+    void ReleaseTree();                        // counter 0, release all, no root
+    void DeleteNode(CDNode* node);             // node and its subtree; the root empties the tree
+    CDNode* FindNodeByID(QByteArrayView id) const; // first in tree order, exact match
+    bool NameTaken(QByteArrayView name, const CDNode* parent) const;
 
-    CDNode *addChild(CDNode *parent, QByteArray text, QByteArray id); // appended as last child
+    CDNode* addChild(CDNode* parent, QByteArray text, QByteArray id); // appended as last child
     // New text; the node's level is then re-sorted by locale collation.
-    void rename(CDNode *node, QByteArray text);
+    void rename(CDNode* node, QByteArray text);
     // node becomes newParent's last child with its subtree; nothing happens
     // when newParent lies inside node's own subtree.
-    void move(CDNode *node, CDNode *newParent);
+    void move(CDNode* node, CDNode* newParent);
 
-    std::vector<CDNode *> preorder() const; // tree order, root first (index 0)
-    int indexOf(const CDNode *node) const;  // position in preorder, -1 if absent
+    std::vector<CDNode*> preorder() const; // tree order, root first (index 0)
+    int indexOf(const CDNode* node) const; // position in preorder, -1 if absent
 
     // True when node is one of this tree's nodes. Every operation above that
     // takes a node does nothing (or returns nothing) for a node of another tree.
-    bool contains(const CDNode *node) const;
+    bool contains(const CDNode* node) const;
     // Whether a dragged node may be dropped on target: target is the root, or a
     // directory holding no node of the same name (NameTaken); node is not the
     // root; target is not node's parent. A target inside node's own subtree is
     // accepted, and move() then does nothing.
-    bool acceptsMove(const CDNode *node, const CDNode *target) const;
+    bool acceptsMove(const CDNode* node, const CDNode* target) const;
 
 private:
     static void releaseSubtree(std::unique_ptr<CDNode> top);

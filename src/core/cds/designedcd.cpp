@@ -25,7 +25,7 @@ ConversionError notANumber(QByteArrayView text)
     return ConversionError(QStringLiteral("'%1' is not a valid number").arg(fromAnsi(text)));
 }
 
-qint64 sizeOf(const CDRow &row, char sep)
+qint64 sizeOf(const CDRow& row, char sep)
 {
     const std::optional<qint64> v = parseDecimal(row.sizeText, sep);
     if (!v)
@@ -34,7 +34,7 @@ qint64 sizeOf(const CDRow &row, char sep)
 }
 
 // The code of a row: its ID without the kind letter.
-qint64 codeOf(const CDRow &row)
+qint64 codeOf(const CDRow& row)
 {
     QByteArrayView digits = row.id;
     if (!digits.isEmpty() &&
@@ -49,11 +49,11 @@ qint64 codeOf(const CDRow &row)
 
 // For the numeric comparisons every key is read once up front, so a sort of a
 // long list parses each text once and a bad text fails before anything moves.
-std::vector<qint64> numericKeys(const std::vector<CDRow> &rows, Comparison cmp, char sep)
+std::vector<qint64> numericKeys(const std::vector<CDRow>& rows, Comparison cmp, char sep)
 {
     std::vector<qint64> keys;
     keys.reserve(rows.size());
-    for (const CDRow &r : rows)
+    for (const CDRow& r : rows)
         keys.push_back(cmp == Comparison::Size ? sizeOf(r, sep) : codeOf(r));
     return keys;
 }
@@ -70,10 +70,10 @@ int compareKeys(qint64 a, qint64 b, Comparison cmp)
 
 } // namespace
 
-std::optional<qint64> FreeSpace(const std::vector<CDRow> &rows, qint64 capacityUnits, char sep)
+std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep)
 {
     qint64 total = 0;
-    for (const CDRow &r : rows) {
+    for (const CDRow& r : rows) {
         const std::optional<qint64> size = parseDecimal(r.sizeText, sep);
         if (!size || __builtin_add_overflow(total, *size, &total))
             return std::nullopt;
@@ -84,12 +84,12 @@ std::optional<qint64> FreeSpace(const std::vector<CDRow> &rows, qint64 capacityU
     return free;
 }
 
-bool IsOnCD(const std::vector<CDRow> &rows, QByteArrayView id)
+bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id)
 {
     return FindRowByID(rows, id) >= 0;
 }
 
-int FindRowByID(const std::vector<CDRow> &rows, QByteArrayView id)
+int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].id == id)
@@ -98,7 +98,7 @@ int FindRowByID(const std::vector<CDRow> &rows, QByteArrayView id)
     return -1;
 }
 
-int compareRows(const CDRow &a, const CDRow &b, Comparison cmp, char sep)
+int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep)
 {
     switch (cmp) {
     case Comparison::Title:
@@ -116,7 +116,7 @@ int compareRows(const CDRow &a, const CDRow &b, Comparison cmp, char sep)
     return sign(collateTitles(a.title, b.title));
 }
 
-std::optional<QString> sortRows(DesignedCD &cd, Comparison cmp, char sep)
+std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
 {
     std::vector<size_t> order(cd.rows.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -124,7 +124,7 @@ std::optional<QString> sortRows(DesignedCD &cd, Comparison cmp, char sep)
         std::vector<qint64> keys;
         try {
             keys = numericKeys(cd.rows, cmp, sep);
-        } catch (const ConversionError &e) {
+        } catch (const ConversionError& e) {
             return e.message();
         }
         std::stable_sort(order.begin(), order.end(),
@@ -142,7 +142,7 @@ std::optional<QString> sortRows(DesignedCD &cd, Comparison cmp, char sep)
     return std::nullopt;
 }
 
-int insertRow(DesignedCD &cd, CDRow row, char sep)
+int insertRow(DesignedCD& cd, CDRow row, char sep)
 {
     // The list is kept in order, so the place after the last row that does not
     // compare greater is found by binary search. When the comparison cannot be
@@ -150,18 +150,18 @@ int insertRow(DesignedCD &cd, CDRow row, char sep)
     // at the end, rather than being lost half-added.
     size_t pos = cd.rows.size();
     try {
-        auto it = std::upper_bound(cd.rows.begin(), cd.rows.end(), row, [&](const CDRow &value, const CDRow &elem) {
+        auto it = std::upper_bound(cd.rows.begin(), cd.rows.end(), row, [&](const CDRow& value, const CDRow& elem) {
             return compareRows(value, elem, cd.comparison, sep) < 0;
         });
         pos = size_t(it - cd.rows.begin());
-    } catch (const ConversionError &) {
+    } catch (const ConversionError&) {
         pos = cd.rows.size();
     }
     cd.rows.insert(cd.rows.begin() + qsizetype(pos), std::move(row));
     return int(pos);
 }
 
-void clearCD(DesignedCD &cd, const QByteArray &defaultLabel)
+void clearCD(DesignedCD& cd, const QByteArray& defaultLabel)
 {
     cd.rows.clear();
     cd.tree.ResetTree(defaultLabel);

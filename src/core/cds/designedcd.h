@@ -32,24 +32,24 @@ struct DesignedCD {
 
 // Capacity (units) minus the exact sum of the rows' sizes; nothing when a size
 // text is not a number in the given format.
-std::optional<qint64> FreeSpace(const std::vector<CDRow> &rows, qint64 capacityUnits, char sep);
-bool IsOnCD(const std::vector<CDRow> &rows, QByteArrayView id);
-int FindRowByID(const std::vector<CDRow> &rows, QByteArrayView id);
+std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep);
+bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id);
+int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id);
 
 // Three-way comparison of two rows. Throws ConversionError for Size when a
 // size text is not a number.
-int compareRows(const CDRow &a, const CDRow &b, Comparison cmp, char sep);
+int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep);
 
 // Makes cmp the comparison in force and sorts the rows (stable). On a size text
 // that is not a number nothing changes and the error text is returned.
-std::optional<QString> sortRows(DesignedCD &cd, Comparison cmp, char sep);
+std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep);
 // Inserts the row at its place by the comparison in force (after the last row
 // that does not compare greater); returns its index. When the comparison cannot
 // be made (a size text that is not a number) the row is appended at the end.
-int insertRow(DesignedCD &cd, CDRow row, char sep);
+int insertRow(DesignedCD& cd, CDRow row, char sep);
 
 // New: empties the CD (rows, tree reset to a root carrying defaultLabel),
 // label := defaultLabel, file name empty. Capacity and comparison stay.
-void clearCD(DesignedCD &cd, const QByteArray &defaultLabel);
+void clearCD(DesignedCD& cd, const QByteArray& defaultLabel);
 
 } // namespace lorvo

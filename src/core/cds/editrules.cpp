@@ -6,7 +6,7 @@
 
 namespace lorvo {
 
-AddReport AddToCD(DesignedCD &cd, const std::vector<CDRow> &candidates, ViewMode mode, CDNode *selected, char sep)
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep)
 {
     AddReport report;
     if (candidates.empty())
@@ -14,15 +14,15 @@ AddReport AddToCD(DesignedCD &cd, const std::vector<CDRow> &candidates, ViewMode
     // Every row needs its node, so a CD whose tree was never given a root gets one.
     if (!cd.tree.root())
         cd.tree.CreateRoot(cd.cdLabel);
-    CDNode *target = cd.tree.contains(selected) ? selected : cd.tree.root();
+    CDNode* target = cd.tree.contains(selected) ? selected : cd.tree.root();
 
-    for (const CDRow &candidate : candidates) {
+    for (const CDRow& candidate : candidates) {
         // The rows added earlier in this same loop count too.
         if (IsOnCD(cd.rows, candidate.id)) {
             report.refusals.push_back({AddRefusal::Duplicate, candidate.title});
             continue;
         }
-        CDNode *parent = cd.tree.root();
+        CDNode* parent = cd.tree.root();
         if (mode == ViewMode::Tree) {
             if (!target->isContainer()) {
                 report.refusals.push_back({AddRefusal::InsideSoftware, candidate.title});
@@ -30,7 +30,7 @@ AddReport AddToCD(DesignedCD &cd, const std::vector<CDRow> &candidates, ViewMode
             }
             parent = target;
         }
-        CDNode *node = cd.tree.addChild(parent, candidate.title, candidate.id);
+        CDNode* node = cd.tree.addChild(parent, candidate.title, candidate.id);
         insertRow(cd, candidate, sep);
         if (mode == ViewMode::Tree)
             target = node; // the new node is selected before the next candidate is tried
@@ -41,7 +41,7 @@ AddReport AddToCD(DesignedCD &cd, const std::vector<CDRow> &candidates, ViewMode
     return report;
 }
 
-void removeRows(DesignedCD &cd, std::vector<int> rowIndexes)
+void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)
 {
     std::sort(rowIndexes.begin(), rowIndexes.end(), std::greater<int>());
     rowIndexes.erase(std::unique(rowIndexes.begin(), rowIndexes.end()), rowIndexes.end());
@@ -50,26 +50,26 @@ void removeRows(DesignedCD &cd, std::vector<int> rowIndexes)
             continue;
         // Only a title node goes with its row: a row that names the root or a
         // directory (a hand-edited file) must not take other titles' nodes along.
-        CDNode *node = cd.tree.FindNodeByID(cd.rows[size_t(index)].id);
+        CDNode* node = cd.tree.FindNodeByID(cd.rows[size_t(index)].id);
         if (node && !node->isContainer())
             cd.tree.DeleteNode(node);
         cd.rows.erase(cd.rows.begin() + index);
     }
 }
 
-bool removeNode(DesignedCD &cd, CDNode *node)
+bool removeNode(DesignedCD& cd, CDNode* node)
 {
     if (!node || !cd.tree.contains(node) || node == cd.tree.root())
         return false;
     // A row belongs to the first node in tree order that carries its ID; the
     // rows whose node lies inside the removed subtree go with it.
-    QHash<QByteArray, const CDNode *> firstNode;
-    for (const CDNode *n : cd.tree.preorder()) {
+    QHash<QByteArray, const CDNode*> firstNode;
+    for (const CDNode* n : cd.tree.preorder()) {
         if (!firstNode.contains(n->id()))
             firstNode.insert(n->id(), n);
     }
-    std::erase_if(cd.rows, [&](const CDRow &row) {
-        const CDNode *owner = firstNode.value(row.id, nullptr);
+    std::erase_if(cd.rows, [&](const CDRow& row) {
+        const CDNode* owner = firstNode.value(row.id, nullptr);
         return owner && owner->isInSubtreeOf(node);
     });
     cd.tree.DeleteNode(node);

@@ -13,8 +13,8 @@ struct AddRefusal {
 struct AddReport {
     std::vector<AddRefusal> refusals; // in the order of the candidates
     int added = 0;
-    QByteArray lastAddedId;          // the row to select in list mode
-    CDNode *lastAddedNode = nullptr; // the node to select in tree mode
+    QByteArray lastAddedId;      // the row to select in list mode
+    CDNode* lastAddedNode = nullptr; // the node to select in tree mode
 };
 
 // Adds the candidates in order. List mode: each becomes a row and a last child
@@ -24,14 +24,15 @@ struct AddReport {
 // refused as Duplicate, also when an earlier candidate of the same call put it
 // there. A `selected` node of another tree counts as no selection. A tree
 // without a root is given one (carrying cdLabel) first.
-AddReport AddToCD(DesignedCD &cd, const std::vector<CDRow> &candidates, ViewMode mode, CDNode *selected, char sep);
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected,
+                  char sep);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
 // without a node is still removed. Indexes out of range are ignored; a row
 // whose ID names the root or a directory takes no node with it.
-void removeRows(DesignedCD &cd, std::vector<int> rowIndexes);
+void removeRows(DesignedCD& cd, std::vector<int> rowIndexes);
 // Tree mode: removes the node with its subtree and every row whose node was in
 // it. Returns false (nothing done) for the root or null.
-bool removeNode(DesignedCD &cd, CDNode *node);
+bool removeNode(DesignedCD& cd, CDNode* node);
 
 } // namespace lorvo

@@ -7,7 +7,7 @@ using namespace lorvo;
 namespace {
 
 // A compact picture of a tree: "R[D1[S1],S2]" lists ids in tree order.
-QByteArray shape(const CDNode *n)
+QByteArray shape(const CDNode* n)
 {
     QByteArray out = n->id();
     if (!n->children().empty()) {
@@ -22,15 +22,15 @@ QByteArray shape(const CDNode *n)
     return out;
 }
 
-QByteArray shape(const CDTree &t)
+QByteArray shape(const CDTree& t)
 {
     return t.root() ? shape(t.root()) : QByteArray();
 }
 
-QByteArrayList texts(const CDNode *parent)
+QByteArrayList texts(const CDNode* parent)
 {
     QByteArrayList out;
-    for (const auto &c : parent->children())
+    for (const auto& c : parent->children())
         out << c->text;
     return out;
 }
@@ -70,7 +70,7 @@ void TstCDTree::resetTreeLeavesLoneRoot()
     {
         CDTree t;
         t.CreateRoot("Untitled1");
-        CDNode *d = t.addChild(t.root(), "Games", "D" + QByteArray::number(t.nextDirectoryNumber()));
+        CDNode* d = t.addChild(t.root(), "Games", "D" + QByteArray::number(t.nextDirectoryNumber()));
         t.addChild(d, "Doom", "S12");
         t.nextDirectoryNumber();
         QCOMPARE(t.directoryCounter(), 2);
@@ -117,9 +117,9 @@ void TstCDTree::findNodeByIdIsExact()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *s120 = t.addChild(t.root(), "Long", "S120");
-    CDNode *d = t.addChild(t.root(), "Dir", "D1");
-    CDNode *s12 = t.addChild(d, "Short", "S12");
+    CDNode* s120 = t.addChild(t.root(), "Long", "S120");
+    CDNode* d = t.addChild(t.root(), "Dir", "D1");
+    CDNode* s12 = t.addChild(d, "Short", "S12");
 
     QCOMPARE(t.FindNodeByID("S12"), s12);
     QCOMPARE(t.FindNodeByID("S120"), s120);
@@ -136,9 +136,9 @@ void TstCDTree::findNodeByIdTakesFirstInTreeOrder()
     // Directories read from a file may share an ID; the deeper one found first wins.
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *outer = t.addChild(t.root(), "A", "D1");
-    CDNode *inner = t.addChild(outer, "B", "D2");
-    CDNode *first = t.addChild(inner, "C", "D7");
+    CDNode* outer = t.addChild(t.root(), "A", "D1");
+    CDNode* inner = t.addChild(outer, "B", "D2");
+    CDNode* first = t.addChild(inner, "C", "D7");
     t.addChild(t.root(), "E", "D7");
     QCOMPARE(t.FindNodeByID("D7"), first);
 }
@@ -166,7 +166,7 @@ void TstCDTree::nameTaken()
     QFETCH(bool, taken);
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d = t.addChild(t.root(), "Parent", "D1");
+    CDNode* d = t.addChild(t.root(), "Parent", "D1");
     t.addChild(d, existing, "D2");
     QCOMPARE(t.NameTaken(name, d), taken);
 }
@@ -175,9 +175,9 @@ void TstCDTree::nameTakenLooksAtOneParentOnly()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *a = t.addChild(t.root(), "A", "D1");
-    CDNode *b = t.addChild(t.root(), "B", "D2");
-    CDNode *deep = t.addChild(a, "Deep", "D3");
+    CDNode* a = t.addChild(t.root(), "A", "D1");
+    CDNode* b = t.addChild(t.root(), "B", "D2");
+    CDNode* deep = t.addChild(a, "Deep", "D3");
     t.addChild(a, "Games ", "D4");
     t.addChild(deep, "Tools", "D5");
 
@@ -232,8 +232,8 @@ void TstCDTree::deleteNodeReleasesWholeSubtree()
     const int start = TCDStructure::liveCount();
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d1 = t.addChild(t.root(), "Outer", "D1");
-    CDNode *d2 = t.addChild(d1, "Inner", "D2");
+    CDNode* d1 = t.addChild(t.root(), "Outer", "D1");
+    CDNode* d2 = t.addChild(d1, "Inner", "D2");
     t.addChild(d2, "Doom", "S12");
     t.addChild(t.root(), "Quake", "S13");
     QCOMPARE(TCDStructure::liveCount(), start + 5);
@@ -256,7 +256,7 @@ void TstCDTree::nodesOfAnotherTreeAreIgnored()
     CDTree a, b;
     a.CreateRoot("A");
     b.CreateRoot("B");
-    CDNode *foreign = b.addChild(b.root(), "Doom", "S12");
+    CDNode* foreign = b.addChild(b.root(), "Doom", "S12");
 
     a.DeleteNode(foreign);
     QCOMPARE(a.addChild(foreign, "x", "S1"), nullptr);
@@ -273,10 +273,10 @@ void TstCDTree::renameSortsOnlyThatLevel()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *zulu = t.addChild(t.root(), "Zulu", "D1");
+    CDNode* zulu = t.addChild(t.root(), "Zulu", "D1");
     t.addChild(zulu, "Charlie", "S3");
     t.addChild(zulu, "Alpha", "S4");
-    CDNode *mike = t.addChild(t.root(), "Mike", "S1");
+    CDNode* mike = t.addChild(t.root(), "Mike", "S1");
     t.addChild(t.root(), "Bravo", "S2");
 
     t.rename(mike, "Echo");
@@ -297,7 +297,7 @@ void TstCDTree::renameKeepsEqualNamesInOrder()
     t.CreateRoot("CD");
     t.addChild(t.root(), "Same", "S1");
     t.addChild(t.root(), "Same", "S2");
-    CDNode *c = t.addChild(t.root(), "Same", "S3");
+    CDNode* c = t.addChild(t.root(), "Same", "S3");
     t.addChild(t.root(), "Same", "S4");
     t.rename(c, "Same");
     QCOMPARE(shape(t), QByteArray("R[S1,S2,S3,S4]"));
@@ -307,10 +307,10 @@ void TstCDTree::moveBecomesLastChild()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d1 = t.addChild(t.root(), "Games", "D1");
+    CDNode* d1 = t.addChild(t.root(), "Games", "D1");
     t.addChild(d1, "Doom", "S1");
-    CDNode *s2 = t.addChild(t.root(), "Quake", "S2");
-    CDNode *d2 = t.addChild(t.root(), "Tools", "D2");
+    CDNode* s2 = t.addChild(t.root(), "Quake", "S2");
+    CDNode* d2 = t.addChild(t.root(), "Tools", "D2");
     t.addChild(d2, "Zip", "S3");
 
     t.move(s2, d1);
@@ -327,8 +327,8 @@ void TstCDTree::moveIntoOwnSubtreeDoesNothing()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d1 = t.addChild(t.root(), "Outer", "D1");
-    CDNode *d2 = t.addChild(d1, "Inner", "D2");
+    CDNode* d1 = t.addChild(t.root(), "Outer", "D1");
+    CDNode* d2 = t.addChild(d1, "Inner", "D2");
     t.addChild(d2, "Doom", "S1");
     const QByteArray before = shape(t);
 
@@ -364,10 +364,10 @@ void TstCDTree::acceptsMove()
     QFETCH(bool, accepted);
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d1 = t.addChild(t.root(), "Games", "D1");
+    CDNode* d1 = t.addChild(t.root(), "Games", "D1");
     t.addChild(d1, "Doom", "S1");
     t.addChild(d1, "Deep", "D2");
-    CDNode *d3 = t.addChild(t.root(), "Tools", "D3");
+    CDNode* d3 = t.addChild(t.root(), "Tools", "D3");
     t.addChild(d3, "Doom", "S9");
     t.addChild(t.root(), "Quake", "S2");
     QCOMPARE(t.acceptsMove(t.FindNodeByID(node), t.FindNodeByID(target)), accepted);
@@ -377,11 +377,11 @@ void TstCDTree::preorderAndIndexOf()
 {
     CDTree t;
     t.CreateRoot("CD");
-    CDNode *d1 = t.addChild(t.root(), "A", "D1");
-    CDNode *s1 = t.addChild(d1, "x", "S1");
-    CDNode *s2 = t.addChild(t.root(), "y", "S2");
-    const std::vector<CDNode *> order = t.preorder();
-    QCOMPARE(order, (std::vector<CDNode *>{t.root(), d1, s1, s2}));
+    CDNode* d1 = t.addChild(t.root(), "A", "D1");
+    CDNode* s1 = t.addChild(d1, "x", "S1");
+    CDNode* s2 = t.addChild(t.root(), "y", "S2");
+    const std::vector<CDNode*> order = t.preorder();
+    QCOMPARE(order, (std::vector<CDNode*>{t.root(), d1, s1, s2}));
     QCOMPARE(t.indexOf(t.root()), 0);
     QCOMPARE(t.indexOf(s2), 3);
     QCOMPARE(t.indexOf(nullptr), -1);

@@ -14,19 +14,19 @@ CDRow row(QByteArray id, QByteArray title, QByteArray size = "1.0", QByteArray c
     return CDRow{std::move(title), std::move(size), std::move(cdName), std::move(id)};
 }
 
-QByteArrayList ids(const std::vector<CDRow> &rows)
+QByteArrayList ids(const std::vector<CDRow>& rows)
 {
     QByteArrayList out;
-    for (const CDRow &r : rows)
+    for (const CDRow& r : rows)
         out << r.id;
     return out;
 }
 
 // Rows given as "id:title:size:cdname" so a table row stays on one line.
-std::vector<CDRow> parseRows(const QByteArrayList &specs)
+std::vector<CDRow> parseRows(const QByteArrayList& specs)
 {
     std::vector<CDRow> out;
-    for (const QByteArray &s : specs) {
+    for (const QByteArray& s : specs) {
         const QByteArrayList f = s.split(':');
         out.push_back(row(f.value(0), f.value(1), f.value(2, "1.0"), f.value(3, "CD")));
     }
@@ -88,7 +88,7 @@ void TstDesignedCD::freeSpace()
     QFETCH(QByteArray, shown);
     std::vector<CDRow> rows;
     int n = 0;
-    for (const QByteArray &s : sizes)
+    for (const QByteArray& s : sizes)
         rows.push_back(row("S" + QByteArray::number(++n), "T", s));
     const std::optional<qint64> free = FreeSpace(rows, capacityMb * kUnitsPerMb, sep);
     QCOMPARE(free.has_value(), isNumber);
@@ -244,7 +244,7 @@ void TstDesignedCD::insertRowKeepsOrder()
     DesignedCD cd;
     cd.comparison = cmp;
     QList<int> got;
-    for (CDRow &r : parseRows(inserted))
+    for (CDRow& r : parseRows(inserted))
         got << insertRow(cd, std::move(r), '.');
     QCOMPARE(ids(cd.rows), expected);
     QCOMPARE(got, positions);
@@ -269,7 +269,7 @@ void TstDesignedCD::clearCDKeepsCapacityAndComparison()
     cd.cdLabel = "BACKUP";
     cd.cdFileName = "/tmp/backup.lrv";
     cd.tree.CreateRoot("BACKUP");
-    CDNode *d = cd.tree.addChild(cd.tree.root(), "Games", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    CDNode* d = cd.tree.addChild(cd.tree.root(), "Games", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
     cd.tree.addChild(d, "Doom", "S12");
     cd.rows = parseRows({"S12:Doom"});
 

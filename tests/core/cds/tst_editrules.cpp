@@ -8,7 +8,7 @@ using namespace lorvo;
 namespace {
 
 // A compact picture of a tree: "R[D1[S1],S2]" lists ids in tree order.
-QByteArray shape(const CDNode *n)
+QByteArray shape(const CDNode* n)
 {
     QByteArray out = n->id();
     if (!n->children().empty()) {
@@ -23,40 +23,40 @@ QByteArray shape(const CDNode *n)
     return out;
 }
 
-QByteArray shape(const CDTree &t)
+QByteArray shape(const CDTree& t)
 {
     return t.root() ? shape(t.root()) : QByteArray();
 }
 
-QByteArray rowIds(const DesignedCD &cd)
+QByteArray rowIds(const DesignedCD& cd)
 {
     QByteArrayList out;
-    for (const CDRow &r : cd.rows)
+    for (const CDRow& r : cd.rows)
         out << r.id;
     return out.join(',');
 }
 
-CDRow title(const QByteArray &id, QByteArray size = "100.0")
+CDRow title(const QByteArray& id, QByteArray size = "100.0")
 {
     return CDRow{"Title " + id, std::move(size), "CD0001", id};
 }
 
-std::vector<CDRow> titles(const QByteArrayList &ids)
+std::vector<CDRow> titles(const QByteArrayList& ids)
 {
     std::vector<CDRow> out;
-    for (const QByteArray &id : ids)
+    for (const QByteArray& id : ids)
         out.push_back(title(id));
     return out;
 }
 
 // Every row has its node and every title node has its row.
-bool inStep(const DesignedCD &cd)
+bool inStep(const DesignedCD& cd)
 {
-    for (const CDRow &r : cd.rows) {
+    for (const CDRow& r : cd.rows) {
         if (!cd.tree.FindNodeByID(r.id))
             return false;
     }
-    for (const CDNode *n : cd.tree.preorder()) {
+    for (const CDNode* n : cd.tree.preorder()) {
         if (!n->isContainer() && !IsOnCD(cd.rows, n->id()))
             return false;
     }
@@ -64,22 +64,22 @@ bool inStep(const DesignedCD &cd)
 }
 
 // A CD holding the given titles directly under the root and a directory "Games" (D1).
-void setUp(DesignedCD &cd, const QByteArrayList &existing = {})
+void setUp(DesignedCD& cd, const QByteArrayList& existing = {})
 {
     cd.cdLabel = "Untitled1";
     cd.cdCapacity = 675;
     cd.tree.ResetTree(cd.cdLabel);
     cd.tree.addChild(cd.tree.root(), "Games", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
-    for (const QByteArray &id : existing) {
+    for (const QByteArray& id : existing) {
         insertRow(cd, title(id), '.');
         cd.tree.addChild(cd.tree.root(), "Title " + id, id);
     }
 }
 
-QByteArray refusals(const AddReport &r)
+QByteArray refusals(const AddReport& r)
 {
     QByteArrayList out;
-    for (const AddRefusal &f : r.refusals)
+    for (const AddRefusal& f : r.refusals)
         out << (f.reason == AddRefusal::Duplicate ? "dup:" : "inside:") + f.title;
     return out.join(',');
 }
@@ -158,7 +158,7 @@ void TstEditRules::addToCD()
 
     DesignedCD cd;
     setUp(cd, existing);
-    CDNode *sel = selected.isEmpty() ? nullptr : cd.tree.FindNodeByID(selected);
+    CDNode* sel = selected.isEmpty() ? nullptr : cd.tree.FindNodeByID(selected);
     QVERIFY(selected.isEmpty() || sel);
 
     const AddReport report = AddToCD(cd, titles(candidates), treeMode ? ViewMode::Tree : ViewMode::List, sel, '.');
@@ -181,7 +181,7 @@ void TstEditRules::addThreeInListMode()
     QCOMPARE(rowIds(cd), QByteArray("S1,S2,S3"));
     QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1,S2,S3]"));
     QCOMPARE(report.lastAddedId, QByteArray("S3"));
-    const CDNode *node = cd.tree.FindNodeByID("S2");
+    const CDNode* node = cd.tree.FindNodeByID("S2");
     QCOMPARE(node->text, QByteArray("Title S2"));
     QCOMPARE(node->image(), kImageSoftware);
     // The add does not check the capacity: the CD may be overfull.
@@ -196,7 +196,7 @@ void TstEditRules::sameTitleOnTwoCDs()
     QCOMPARE(AddToCD(cd1, titles({"S7"}), ViewMode::List, nullptr, '.').added, 1);
     QCOMPARE(AddToCD(cd2, titles({"S7"}), ViewMode::List, nullptr, '.').added, 1);
     // A node of the other CD's tree is no selection here.
-    CDNode *foreignDir = cd1.tree.FindNodeByID("D1");
+    CDNode* foreignDir = cd1.tree.FindNodeByID("D1");
     QCOMPARE(AddToCD(cd2, titles({"S8"}), ViewMode::Tree, foreignDir, '.').added, 1);
     QCOMPARE(shape(cd1.tree), QByteArray("R[D1,S7]"));
     QCOMPARE(shape(cd2.tree), QByteArray("R[D1,S7,S8]"));
@@ -253,7 +253,7 @@ void TstEditRules::removeRows()
 
     DesignedCD cd;
     setUp(cd);
-    CDNode *d2 = cd.tree.addChild(cd.tree.FindNodeByID("D1"), "Inner", "D2");
+    CDNode* d2 = cd.tree.addChild(cd.tree.FindNodeByID("D1"), "Inner", "D2");
     AddToCD(cd, titles({"S1"}), ViewMode::List, nullptr, '.');
     AddToCD(cd, titles({"S2"}), ViewMode::Tree, d2, '.');
     AddToCD(cd, titles({"S3"}), ViewMode::List, nullptr, '.');
@@ -293,9 +293,9 @@ void TstEditRules::removeNode()
 
     DesignedCD cd;
     setUp(cd);
-    CDNode *d1 = cd.tree.FindNodeByID("D1");
+    CDNode* d1 = cd.tree.FindNodeByID("D1");
     AddToCD(cd, titles({"S1"}), ViewMode::Tree, d1, '.');
-    CDNode *d2 = cd.tree.addChild(d1, "Inner", "D2");
+    CDNode* d2 = cd.tree.addChild(d1, "Inner", "D2");
     AddToCD(cd, titles({"S2"}), ViewMode::Tree, d2, '.');
     AddToCD(cd, titles({"M3"}), ViewMode::Tree, d2, '.');
     AddToCD(cd, titles({"S4"}), ViewMode::List, nullptr, '.');
