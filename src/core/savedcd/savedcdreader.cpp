@@ -1,0 +1,338 @@
+#include "core/savedcd/savedcdreader.h"
+
+#include "core/catalogue/fileerror.h"
+#include "core/savedcd/savedcdformat.h"
+#include "core/savedcd/savedcdtext.h"
+#include "core/text/codec.h"
+#include "core/text/numbers.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace lorvo {
+
+using namespace savedcd;
+
+namespace {
+
+std::vector<QByteArrayView> splitLines(QByteArrayView bytes)
+{
+    std::vector<QByteArrayView> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.push_back(bytes.sliced(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+QByteArrayView field(QByteArrayView line, qsizetype column, qsizetype width)
+{
+    if (column >= line.size())
+        return {};
+    return line.sliced(column, qMin(width, line.size() - column));
+}
+
+bool isTitleId(QByteArrayView id)
+{
+    return !id.isEmpty() && (id[0] == 'S' || id[0] == 'M');
+}
+
+// The code of an S or M id.
+std::optional<qint32> titleCode(QByteArrayView id)
+{
+    return parseWhole32(id.sliced(1));
+}
+
+QString quoted(QByteArrayView text)
+{
+    return QLatin1Char('"') + fromAnsi(text) + QLatin1Char('"');
+}
+
+ParseResult parseError(QString text)
+{
+    ParseResult result;
+    result.status = ParseResult::Error;
+    result.error = std::move(text);
+    return result;
+}
+
+OpenResult openError(QString text)
+{
+    OpenResult result;
+    result.status = OpenResult::Error;
+    result.error = std::move(text);
+    return result;
+}
+
+} // namespace
+
+CDRow SplitRowLine(QByteArrayView line)
+{
+    CDRow row;
+    row.id = trimBlanks(field(line, kIdColumn, kIdWidth));
+    row.cdName = trimBlanks(field(line, kCDNameColumn, kCDNameWidth));
+    row.sizeText = trimBlanks(field(line, kSizeColumn, kSizeWidth));
+    row.title = trimBlanks(field(line, kTitleColumn, kTitleReadWidth));
+    return row;
+}
+
+std::optional<NodeLineParts> SplitNodeLine(QByteArrayView line)
+{
+    const qsizetype first = line.indexOf('*');
+    const qsizetype last = line.lastIndexOf('*');
+    if (first < 0 || first == last)
+        return std::nullopt;
+    NodeLineParts parts;
+    parts.id = line.first(first).toByteArray();
+    // A caption may itself hold "*": the parent index follows the last one.
+    parts.caption = line.sliced(first + 1, last - first - 1).toByteArray();
+    parts.parentText = line.sliced(last + 1).toByteArray();
+    return parts;
+}
+
+ParseResult parseSavedCD(QByteArrayView bytes)
+{
+    ParseResult result;
+    const std::vector<QByteArrayView> lines = splitLines(bytes);
+    if (lines.empty() || lines[0] != kSignature)
+        return result;
+
+    // Without the separator line the rows have no end: refused like any other
+    // file that is not a saved CD.
+    qsizetype separatorLine = 0; // 1-based
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] == kSeparatorLine) {
+            separatorLine = qsizetype(i) + 1;
+            break;
+        }
+    }
+    if (separatorLine == 0)
+        return result;
+
+    const auto line = [&lines](qsizetype n) -> QByteArrayView {
+        return n >= 1 && n <= qsizetype(lines.size()) ? lines[n - 1] : QByteArrayView();
+    };
+    const qsizetype rowCount = qMax<qsizetype>(0, separatorLine - 6);
+
+    ParsedSavedCD& cd = result.cd;
+    cd.client = trimBlanksRight(field(line(3), 9, 30));
+    cd.label = trimBlanksRight(field(line(4), 8, 11));
+
+    cd.rows.reserve(rowCount);
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        const qsizetype n = 6 + i;
+        CDRow row = SplitRowLine(line(n));
+        if (isTitleId(row.id) && !titleCode(row.id))
+            return parseError(QStringLiteral("Line %1: the code of %2 is not a valid whole number.")
+                                  .arg(n)
+                                  .arg(quoted(row.id)));
+        cd.rows.push_back(std::move(row));
+    }
+
+    const qsizetype capacityLine = 8 + rowCount;
+    const QByteArrayView capacityRow = line(capacityLine);
+    const QByteArray capacityText = trimBlanks(field(capacityRow, 8, capacityRow.size() - 2 - 8));
+    const std::optional<qint32> capacity = parseWhole32(capacityText);
+    if (!capacity)
+        return parseError(QStringLiteral("Line %1: the capacity %2 is not a valid whole number.")
+                              .arg(capacityLine)
+                              .arg(quoted(capacityText)));
+    cd.capacity = *capacity;
+
+    for (qsizetype n = 11 + rowCount; n <= qsizetype(lines.size()); ++n) {
+        const std::optional<NodeLineParts> parts = SplitNodeLine(line(n));
+        if (!parts || parts->id.isEmpty())
+            return parseError(
+                QStringLiteral("Line %1 is not a structure line: %2.").arg(n).arg(quoted(line(n))));
+        if (isTitleId(parts->id) && !titleCode(parts->id))
+            return parseError(QStringLiteral("Line %1: the code of %2 is not a valid whole number.")
+                                  .arg(n)
+                                  .arg(quoted(parts->id)));
+        const std::optional<qint32> parent = parseWhole32(parts->parentText);
+        if (!parent)
+            return parseError(QStringLiteral("Line %1: the parent index %2 is not a valid whole number.")
+                                  .arg(n)
+                                  .arg(quoted(parts->parentText)));
+        cd.nodes.push_back(SavedNode{parts->id, parts->caption, *parent});
+    }
+    result.status = ParseResult::Parsed;
+    return result;
+}
+
+QList<QByteArray> LoadedCD::messages() const
+{
+    QList<QByteArray> out;
+    out.reserve(skippedTitles.size());
+    for (const QByteArray& title : skippedTitles)
+        out.append(skipMessage(title));
+    return out;
+}
+
+QString wrongFormatMessage()
+{
+    return QStringLiteral("Wrong Format !!!");
+}
+
+QByteArray skipMessage(QByteArrayView title)
+{
+    return '"' + title.toByteArray() + "\" will be skipped, because doesn't exist in the actual database !!!";
+}
+
+OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue, char sep)
+{
+    // Every title id of the file, so that each catalogue file is read once.
+    QList<qint32> softwareCodes, melodyCodes;
+    const auto collect = [&](const QByteArray& id) {
+        if (!isTitleId(id))
+            return;
+        if (const std::optional<qint32> code = titleCode(id))
+            (id[0] == 'S' ? softwareCodes : melodyCodes).append(*code);
+    };
+    for (const CDRow& row : parsed.rows)
+        collect(row.id);
+    for (const SavedNode& node : parsed.nodes)
+        collect(node.id);
+
+    QSet<qint32> software, melodies;
+    try {
+        if (!softwareCodes.isEmpty()) {
+            const QHash<qint32, TSoftwareRecord> found = catalogue.FindSoftwareBatch(softwareCodes);
+            for (auto it = found.keyBegin(); it != found.keyEnd(); ++it)
+                software.insert(*it);
+        }
+        if (!melodyCodes.isEmpty()) {
+            const QHash<qint32, TMelodyRecord> found = catalogue.FindMelodyBatch(melodyCodes);
+            for (auto it = found.keyBegin(); it != found.keyEnd(); ++it)
+                melodies.insert(*it);
+        }
+    } catch (const FileError& error) {
+        return openError(error.message());
+    }
+    // An id of any other kind is not in the catalogue.
+    const auto inCatalogue = [&](const QByteArray& id) {
+        if (!isTitleId(id))
+            return false;
+        const std::optional<qint32> code = titleCode(id);
+        return code && (id[0] == 'S' ? software : melodies).contains(*code);
+    };
+
+    OpenResult result;
+    LoadedCD& cd = result.cd;
+    cd.client = parsed.client;
+    cd.label = parsed.label;
+    cd.capacity = parsed.capacity;
+
+    const int rowCount = int(parsed.rows.size());
+    for (int i = 0; i < rowCount; ++i) {
+        const CDRow& row = parsed.rows[std::size_t(i)];
+        if (!inCatalogue(row.id)) {
+            cd.skippedTitles.append(row.title);
+            continue;
+        }
+        CDRow kept = row;
+        // Files move between machines: whatever separator the writer used
+        // becomes the user's own.
+        if (const int pos = FirstNonDigit(kept.sizeText))
+            kept.sizeText[pos - 1] = sep;
+        else
+            kept.sizeText.prepend(sep);
+        if (!parseDecimal(kept.sizeText, sep))
+            return openError(QStringLiteral("Line %1: the size %2 is not a valid number.")
+                                 .arg(6 + i)
+                                 .arg(quoted(row.sizeText)));
+        cd.rows.push_back(std::move(kept));
+    }
+
+    // Kinds of the nodes rebuilt so far, root first, to check every parent.
+    std::vector<char> rebuiltKinds{'R'};
+    rebuiltKinds.reserve(parsed.nodes.size() + 1);
+    for (int k = 1; k <= int(parsed.nodes.size()); ++k) {
+        const SavedNode& node = parsed.nodes[std::size_t(k - 1)];
+        if (isTitleId(node.id) && !inCatalogue(node.id)) {
+            cd.skipList.append(k);
+            continue;
+        }
+        const qint32 parent = node.parentIndex;
+        // Titles never hold children, so the nodes left out have none and
+        // every later index moves down by the number left out before it.
+        const qsizetype before = std::lower_bound(cd.skipList.cbegin(), cd.skipList.cend(), parent) -
+                                 cd.skipList.cbegin();
+        const qint64 adjusted = qint64(parent) - before;
+        const bool namesNode = parent >= 0 && parent < k && !std::binary_search(cd.skipList.cbegin(),
+                                                                              cd.skipList.cend(), parent);
+        if (!namesNode || adjusted >= qint64(rebuiltKinds.size()) ||
+            (rebuiltKinds[std::size_t(adjusted)] != 'R' && rebuiltKinds[std::size_t(adjusted)] != 'D'))
+            return openError(QStringLiteral("Line %1: the parent index %2 names no directory of the structure.")
+                                 .arg(10 + rowCount + k)
+                                 .arg(parent));
+        cd.nodes.push_back(LoadedNode{node.id, node.caption, int(adjusted)});
+        rebuiltKinds.push_back(node.id.isEmpty() ? '\0' : node.id[0]);
+    }
+    result.status = OpenResult::Loaded;
+    return result;
+}
+
+OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return openError(FileError(path, file.errorString()).message());
+    // Refuse a foreign file by its first line before reading all of it.
+    const QByteArray head = file.peek(kSignature.size() + 2);
+    if (file.error() != QFileDevice::NoError)
+        return openError(FileError(path, file.errorString(), FileError::Operation::Read).message());
+    const bool signatureLine = head.startsWith(kSignature) &&
+                               (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
+                                head.mid(kSignature.size(), 2) == "\r\n");
+    if (!signatureLine)
+        return OpenResult{};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return openError(FileError(path, file.errorString(), FileError::Operation::Read).message());
+    file.close();
+
+    ParseResult parsed = parseSavedCD(bytes);
+    switch (parsed.status) {
+    case ParseResult::WrongFormat:
+        return OpenResult{};
+    case ParseResult::Error:
+        return openError(parsed.error);
+    case ParseResult::Parsed:
+        break;
+    }
+    return checkSavedCD(parsed.cd, catalogue, sep);
+}
+
+void applyLoadedCD(DesignedCD& cd, const LoadedCD& loaded, char sep)
+{
+    cd.rows.clear();
+    for (const CDRow& row : loaded.rows)
+        insertRow(cd, row, sep);
+
+    cd.tree.ResetTree(cd.cdLabel);
+    std::vector<CDNode*> rebuilt{cd.tree.root()};
+    rebuilt.reserve(loaded.nodes.size() + 1);
+    for (const LoadedNode& node : loaded.nodes)
+        rebuilt.push_back(cd.tree.addChild(rebuilt[std::size_t(node.parent)], node.caption, node.id));
+
+    cd.cdLabel = loaded.label;
+    cd.tree.rename(cd.tree.root(), loaded.label);
+    cd.cdCapacity = loaded.capacity;
+}
+
+OpenResult openSavedCD(DesignedCD& cd, const QString& path, const Catalogue& catalogue, char sep)
+{
+    OpenResult result = readSavedCD(path, catalogue, sep);
+    if (result.ok())
+        applyLoadedCD(cd, result.cd, sep);
+    return result;
+}
+
+} // namespace lorvo

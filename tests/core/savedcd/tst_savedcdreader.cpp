@@ -1,0 +1,459 @@
+#include "core/savedcd/savedcdreader.h"
+#include "core/savedcd/savedcdwriter.h"
+#include "savedcdtestdata.h"
+#include "tests/support/core/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lorvo;
+using namespace lorvo::test;
+
+namespace {
+
+QString writeTemp(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = "cd.lrv")
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A CD that holds something else before every load.
+void makePrevious(DesignedCD& cd, Comparison comparison = Comparison::Title)
+{
+    cd.cdLabel = "OLD";
+    cd.cdCapacity = 700;
+    cd.cdFileName = "/somewhere/old.lrv";
+    cd.comparison = comparison;
+    cd.rows = {CDRow{"Old Title", "1.0", "CDX", "S999"}};
+    cd.tree.ResetTree(cd.cdLabel);
+    CDNode* dir = cd.tree.addChild(cd.tree.root(), "Old Dir", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    cd.tree.addChild(dir, "Old Title", "S999");
+}
+
+QByteArray withLines(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+const QByteArray kHyphens(81, '-');
+const QByteArray kBannerLine = '#' + QByteArray(79, '*') + '#';
+
+} // namespace
+
+class TestSavedCDReader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void splitRowLine_data();
+    void splitRowLine();
+    void splitNodeLine_data();
+    void splitNodeLine();
+    void exampleReadsBack_data();
+    void exampleReadsBack();
+    void roundTripAcrossSeparators_data();
+    void roundTripAcrossSeparators();
+    void lfOnlyReadsTheSame();
+    void captionWithStarRoundTrips();
+    void wrongFormat_data();
+    void wrongFormat();
+    void damagedFileChangesNothing_data();
+    void damagedFileChangesNothing();
+    void unreadableFile();
+    void catalogueFiles();
+    void noRowLines();
+    void emptyStructure();
+    void titlesGoneFromCatalogue();
+    void fieldsBeyondTheirColumns();
+
+private:
+    CatalogueFixture m_fixture;
+    std::unique_ptr<Catalogue> m_catalogue;
+};
+
+void TestSavedCDReader::initTestCase()
+{
+    m_fixture.addCategory(1, "Software")
+        .addSoftware(3, "Other", 10000, "CD009", 1)
+        .addSoftware(7, "Big Suite", 6500000, "CD001", 1)
+        .addSoftware(12, "Alpha Tools", 125000, "CD002", 1)
+        .addMelody(44, 7, "Other Song", 10000)
+        .addMelody(45, 7, "Song", 32500);
+    QVERIFY(m_fixture.write());
+    m_catalogue = std::make_unique<Catalogue>(m_fixture.folder());
+}
+
+void TestSavedCDReader::splitRowLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("cdName");
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("example") << QByteArray("S12         | CD002   |     12.5 | Alpha Tools") << QByteArray("S12")
+                             << QByteArray("CD002") << QByteArray("12.5") << QByteArray("Alpha Tools");
+    QTest::newRow("blanks and control characters trimmed")
+        << QByteArray("S12\t        | CD002\x01  |  12,5\t  |   Alpha Tools \x7f\t") << QByteArray("S12")
+        << QByteArray("CD002") << QByteArray("12,5") << QByteArray("Alpha Tools \x7f");
+    QTest::newRow("title cut to 70") << "M1          | C       |      1.0 | " + QByteArray(70, 'a') + "bcd"
+                                     << QByteArray("M1") << QByteArray("C") << QByteArray("1.0")
+                                     << QByteArray(70, 'a');
+    QTest::newRow("short line") << QByteArray("S1          | CD") << QByteArray("S1") << QByteArray("CD")
+                                << QByteArray() << QByteArray();
+}
+
+void TestSavedCDReader::splitRowLine()
+{
+    QFETCH(QByteArray, line);
+    const CDRow row = SplitRowLine(line);
+    QTEST(row.id, "id");
+    QTEST(row.cdName, "cdName");
+    QTEST(row.sizeText, "size");
+    QTEST(row.title, "title");
+}
+
+void TestSavedCDReader::splitNodeLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<QByteArray>("parent");
+    QTest::newRow("plain") << QByteArray("S12*Alpha Tools*2") << true << QByteArray("S12")
+                           << QByteArray("Alpha Tools") << QByteArray("2");
+    QTest::newRow("caption with stars") << QByteArray("D1*a*b**3") << true << QByteArray("D1") << QByteArray("a*b*")
+                                        << QByteArray("3");
+    QTest::newRow("empty caption") << QByteArray("D1**0") << true << QByteArray("D1") << QByteArray()
+                                   << QByteArray("0");
+    QTest::newRow("one star") << QByteArray("D1*Tools") << false << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("no star") << QByteArray() << false << QByteArray() << QByteArray() << QByteArray();
+}
+
+void TestSavedCDReader::splitNodeLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    const std::optional<NodeLineParts> parts = SplitNodeLine(line);
+    QCOMPARE(parts.has_value(), valid);
+    if (!parts)
+        return;
+    QTEST(parts->id, "id");
+    QTEST(parts->caption, "caption");
+    QTEST(parts->parentText, "parent");
+}
+
+void TestSavedCDReader::exampleReadsBack_data()
+{
+    QTest::addColumn<char>("sep");
+    QTest::addColumn<int>("comparison");
+    QTest::addColumn<QList<QByteArray>>("rows");
+    QTest::newRow("point, by title") << '.' << int(Comparison::Title)
+                                     << QList<QByteArray>{"S12|CD002|12.5|Alpha Tools", "S7|CD001|650.0|Big Suite",
+                                                          "M45|CD003|3.25|Song"};
+    QTest::newRow("comma, by title") << ',' << int(Comparison::Title)
+                                     << QList<QByteArray>{"S12|CD002|12,5|Alpha Tools", "S7|CD001|650,0|Big Suite",
+                                                          "M45|CD003|3,25|Song"};
+    QTest::newRow("point, by size") << '.' << int(Comparison::Size)
+                                    << QList<QByteArray>{"M45|CD003|3.25|Song", "S12|CD002|12.5|Alpha Tools",
+                                                         "S7|CD001|650.0|Big Suite"};
+}
+
+void TestSavedCDReader::exampleReadsBack()
+{
+    QFETCH(char, sep);
+    QFETCH(int, comparison);
+    QFETCH(QList<QByteArray>, rows);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd, Comparison(comparison));
+
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, exampleFile()), *m_catalogue, sep);
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QVERIFY(result.error.isEmpty());
+    QVERIFY(result.cd.messages().isEmpty());
+    QCOMPARE(result.cd.client, QByteArray("No Name"));
+    QCOMPARE(rowLines(cd.rows), rows);
+    QCOMPARE(cd.comparison, Comparison(comparison));
+    QCOMPARE(treeLines(cd.tree), (QList<QByteArray>{"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0",
+                                                    "S12*Alpha Tools*2", "M45*Song*2"}));
+    QCOMPARE(cd.tree.directoryCounter(), 0);
+    QCOMPARE(cd.cdLabel, QByteArray("MYCD01"));
+    QCOMPARE(cd.cdCapacity, 650);
+    QCOMPARE(cd.cdFileName, QStringLiteral("/somewhere/old.lrv")); // the window's to set
+}
+
+void TestSavedCDReader::roundTripAcrossSeparators_data()
+{
+    QTest::addColumn<char>("writeSep");
+    QTest::addColumn<char>("readSep");
+    QTest::newRow("point to point") << '.' << '.';
+    QTest::newRow("point to comma") << '.' << ',';
+    QTest::newRow("comma to point") << ',' << '.';
+}
+
+void TestSavedCDReader::roundTripAcrossSeparators()
+{
+    QFETCH(char, writeSep);
+    QFETCH(char, readSep);
+    QTemporaryDir dir;
+    DesignedCD saved;
+    makeExample(saved, writeSep);
+    saved.cdCapacity = 675;
+    const QString path = dir.filePath("cd.lrv");
+    QVERIFY(saveCD(saved, "Client X", path, kExampleDate, writeSep).ok());
+
+    DesignedCD loaded;
+    makePrevious(loaded);
+    const OpenResult result = openSavedCD(loaded, path, *m_catalogue, readSep);
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QCOMPARE(result.cd.client, QByteArray("Client X"));
+    QCOMPARE(loaded.cdCapacity, 675);
+    QCOMPARE(loaded.cdLabel, saved.cdLabel);
+    QCOMPARE(treeLines(loaded.tree), treeLines(saved.tree));
+    QList<QByteArray> expectedRows = rowLines(saved.rows);
+    for (QByteArray& row : expectedRows)
+        row.replace(writeSep, readSep);
+    QCOMPARE(rowLines(loaded.rows), expectedRows);
+}
+
+void TestSavedCDReader::lfOnlyReadsTheSame()
+{
+    QTemporaryDir dir;
+    QByteArray lf = exampleFile();
+    lf.replace("\r\n", "\n");
+    DesignedCD a, b;
+    const OpenResult ra = openSavedCD(a, writeTemp(dir, exampleFile(), "crlf.lrv"), *m_catalogue, '.');
+    const OpenResult rb = openSavedCD(b, writeTemp(dir, lf, "lf.lrv"), *m_catalogue, '.');
+    QCOMPARE(ra.status, OpenResult::Loaded);
+    QCOMPARE(rb.status, OpenResult::Loaded);
+    QCOMPARE(rb.cd.client, ra.cd.client);
+    QCOMPARE(snapshot(b), snapshot(a));
+    QCOMPARE(b.rows.size(), std::size_t(3));
+}
+
+void TestSavedCDReader::captionWithStarRoundTrips()
+{
+    QTemporaryDir dir;
+    DesignedCD saved;
+    makeExample(saved, '.');
+    saved.tree.ResetTree(saved.cdLabel);
+    CDNode* d = saved.tree.addChild(saved.tree.root(), "A*B*", "D1");
+    CDNode* inner = saved.tree.addChild(d, "*C", "D2");
+    saved.tree.addChild(inner, "Big*Suite", "S7");
+    saved.tree.addChild(d, "Alpha Tools", "S12");
+    saved.tree.addChild(saved.tree.root(), "Song", "M45");
+    const QString path = dir.filePath("stars.lrv");
+    QVERIFY(saveCD(saved, "No Name", path, kExampleDate, '.').ok());
+
+    DesignedCD loaded;
+    makePrevious(loaded);
+    QCOMPARE(openSavedCD(loaded, path, *m_catalogue, '.').status, OpenResult::Loaded);
+    QCOMPARE(treeLines(loaded.tree), treeLines(saved.tree));
+}
+
+void TestSavedCDReader::wrongFormat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray example = exampleFile();
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("trailing blank on line 1") << QByteArray(example).replace("higher\r\n", "higher \r\n");
+    QTest::newRow("leading blank on line 1") << " " + example;
+    QTest::newRow("other case") << QByteArray(example).replace("Lorvo", "LORVO");
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + example;
+    QTest::newRow("no line of 81 hyphens") << QByteArray(example).replace(kHyphens + "\r\n", "");
+    QTest::newRow("80 hyphens only") << QByteArray(example).replace(kHyphens, QByteArray(80, '-'));
+    QTest::newRow("signature alone") << QByteArray("Lorvo Professional 2.20 or higher");
+    QTest::newRow("other text file") << QByteArray("hello\r\nworld\r\n");
+}
+
+void TestSavedCDReader::wrongFormat()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::WrongFormat);
+    QCOMPARE(snapshot(cd), before);
+    QCOMPARE(parseSavedCD(file).status, ParseResult::WrongFormat);
+}
+
+void TestSavedCDReader::damagedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("mentions");
+    const QByteArray example = exampleFile();
+    const auto replaced = [&example](const QByteArray& from, const QByteArray& to) {
+        QByteArray out = example;
+        out.replace(from, to);
+        return out;
+    };
+    QTest::newRow("capacity not a number") << replaced("   650.0\r\n", "   6x0.0\r\n") << "6x0";
+    QTest::newRow("capacity line empty") << replaced("Capacity                   650.0", "") << "Line 11";
+    QTest::newRow("parent index not a number") << replaced("M45*Song*2", "M45*Song*2x") << "2x";
+    QTest::newRow("parent index names no node") << replaced("M45*Song*2", "M45*Song*9") << "9";
+    QTest::newRow("parent index names a later node") << replaced("D1*Tools*0", "D1*Tools*3") << "Line 15";
+    QTest::newRow("parent index names itself") << replaced("D1*Tools*0", "D1*Tools*2") << "Line 15";
+    QTest::newRow("negative parent index") << replaced("M45*Song*2", "M45*Song*-1") << "-1";
+    QTest::newRow("parent index names a title") << replaced("M45*Song*2", "M45*Song*1") << "Line 17";
+    QTest::newRow("node line without stars") << example + "Tools\r\n" << "Line 18";
+    QTest::newRow("blank line at the end") << example + "\r\n" << "Line 18";
+    QTest::newRow("node code not a number") << replaced("S7*Big Suite*0", "S7a*Big Suite*0") << "S7a";
+    QTest::newRow("row code not a number") << replaced("S7          |", "S7a         |") << "S7a";
+    QTest::newRow("size not a number") << replaced("   650.0 | Big", "  6.50.0 | Big") << "6.50.0";
+    // Node 1 is a title left out; nothing may hang under it.
+    QTest::newRow("parent index names a title left out")
+        << replaced("S7 ", "S99").replace("S7*Big Suite*0", "S99*Big Suite*0").replace("D1*Tools*0", "D1*Tools*1")
+        << "Line 15";
+}
+
+void TestSavedCDReader::damagedFileChangesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, mentions);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Error);
+    QVERIFY2(result.error.contains(mentions), qPrintable(result.error));
+    QCOMPARE(snapshot(cd), before);
+}
+
+void TestSavedCDReader::unreadableFile()
+{
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    const QString missing = dir.filePath("missing.lrv");
+    OpenResult result = openSavedCD(cd, missing, *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Error);
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(missing)), qPrintable(result.error));
+    QCOMPARE(snapshot(cd), before);
+
+    result = openSavedCD(cd, dir.path(), *m_catalogue, '.'); // a folder
+    QCOMPARE(result.status, OpenResult::Error);
+    QCOMPARE(snapshot(cd), before);
+}
+
+void TestSavedCDReader::catalogueFiles()
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, exampleFile());
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+
+    // Main.scl is needed for the S ids.
+    CatalogueFixture noMain;
+    noMain.addMelody(45, 7, "Song", 32500).omitFile("Main.scl");
+    QVERIFY(noMain.write());
+    const OpenResult result = openSavedCD(cd, path, Catalogue(noMain.folder()), '.');
+    QCOMPARE(result.status, OpenResult::Error);
+    QVERIFY2(result.error.contains("Main.scl"), qPrintable(result.error));
+    QCOMPARE(snapshot(cd), before);
+
+    // Melody.scl is not opened for a file without melodies.
+    CatalogueFixture noMelodies;
+    noMelodies.addSoftware(7, "Big Suite", 6500000, "CD001", 1).omitFile("Melody.scl");
+    QVERIFY(noMelodies.write());
+    QByteArray softwareOnly = exampleFile();
+    softwareOnly.replace("M45         | CD003   |     3.25 | Song\r\n", "").replace("M45*Song*2\r\n", "");
+    softwareOnly.replace("S12         | CD002   |     12.5 | Alpha Tools\r\n", "").replace("S12*Alpha Tools*2\r\n", "");
+    const OpenResult loaded =
+        openSavedCD(cd, writeTemp(dir, softwareOnly, "software.lrv"), Catalogue(noMelodies.folder()), '.');
+    QCOMPARE(loaded.status, OpenResult::Loaded);
+    QCOMPARE(rowLines(cd.rows), QList<QByteArray>{"S7|CD001|650.0|Big Suite"});
+}
+
+void TestSavedCDReader::noRowLines()
+{
+    QTemporaryDir dir;
+    const QByteArray file = withLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
+                                       "Client = No Name", "Label = EMPTY", "ID          | CD Name | Size(Mb) | Title",
+                                       kHyphens, "Total                        0.0",
+                                       "Capacity                   675,0", kBannerLine, "Structure Information:",
+                                       "D1*Tools*0", "D2*Sub*1"});
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QVERIFY(cd.rows.empty());
+    QCOMPARE(cd.cdCapacity, 675);
+    QCOMPARE(treeLines(cd.tree), (QList<QByteArray>{"R*EMPTY*-1", "D1*Tools*0", "D2*Sub*1"}));
+}
+
+void TestSavedCDReader::emptyStructure()
+{
+    QTemporaryDir dir;
+    QByteArray file = exampleFile();
+    file.truncate(file.indexOf("Structure Information:\r\n") + int(strlen("Structure Information:\r\n")));
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QCOMPARE(cd.rows.size(), std::size_t(3));
+    QCOMPARE(treeLines(cd.tree), QList<QByteArray>{"R*MYCD01*-1"});
+}
+
+void TestSavedCDReader::titlesGoneFromCatalogue()
+{
+    // Node lines: 1 S99 (gone), 2 D1, 3 M46 (gone), 4 D2 under 2, 5 S7 under 4.
+    const QByteArray file = withLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
+                                       "Client = No Name", "Label = GONE", "ID          | CD Name | Size(Mb) | Title",
+                                       "S99         | CD001   |      1.0 | Gone A",
+                                       "S7          | CD002   |    650.0 | Big Suite",
+                                       "M46         | CD003   |      2.0 | Gone B", kHyphens,
+                                       "Total                      653.0", "Capacity                   650.0",
+                                       kBannerLine, "Structure Information:", "S99*Gone A*0", "D1*Tools*0",
+                                       "M46*Gone B*2", "D2*Sub*2", "S7*Big Suite*4"});
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QCOMPARE(result.cd.messages(),
+             (QList<QByteArray>{"\"Gone A\" will be skipped, because doesn't exist in the actual database !!!",
+                                "\"Gone B\" will be skipped, because doesn't exist in the actual database !!!"}));
+    QCOMPARE(result.cd.skipList, (QList<int>{1, 3}));
+    QCOMPARE(rowLines(cd.rows), QList<QByteArray>{"S7|CD002|650.0|Big Suite"});
+    QCOMPARE(treeLines(cd.tree),
+             (QList<QByteArray>{"R*GONE*-1", "D1*Tools*0", "D2*Sub*1", "S7*Big Suite*2"}));
+}
+
+void TestSavedCDReader::fieldsBeyondTheirColumns()
+{
+    QByteArray file = exampleFile();
+    file.replace("Client = No Name\r\n", "Client = " + QByteArray(30, 'c') + QByteArray(10, 'd') + "\r\n");
+    file.replace("Label = MYCD01\r\n", "Label = ABCDEFGHIJKLMN\r\n");
+    file.replace("| Big Suite\r\n", "| " + QByteArray(70, 'B') + "igger\r\n");
+    file.replace("Capacity                   650.0", "Capacity                1000000.");
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Loaded);
+    QCOMPARE(result.cd.client, QByteArray(30, 'c'));
+    QCOMPARE(cd.cdLabel, QByteArray("ABCDEFGHIJK"));
+    QCOMPARE(cd.tree.root()->text, QByteArray("ABCDEFGHIJK"));
+    QCOMPARE(cd.rows[1].title, QByteArray(70, 'B'));
+    QCOMPARE(cd.cdCapacity, 100000);
+
+    file = exampleFile();
+    file.replace("Client = No Name\r\n", "Client =  Two  Blanks   \r\n");
+    const OpenResult trimmed = openSavedCD(cd, writeTemp(dir, file, "b.lrv"), *m_catalogue, '.');
+    QCOMPARE(trimmed.cd.client, QByteArray(" Two  Blanks"));
+}
+
+QTEST_GUILESS_MAIN(TestSavedCDReader)
+#include "tst_savedcdreader.moc"
