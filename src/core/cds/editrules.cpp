@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 
 namespace lorvo {
 
@@ -45,16 +46,37 @@ void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)
 {
     std::sort(rowIndexes.begin(), rowIndexes.end(), std::greater<int>());
     rowIndexes.erase(std::unique(rowIndexes.begin(), rowIndexes.end()), rowIndexes.end());
+    std::erase_if(rowIndexes, [&cd](int i) { return i < 0 || size_t(i) >= cd.rows.size(); });
+    if (rowIndexes.empty())
+        return;
+
+    // One pass over the tree instead of one search per row: for every ID, its
+    // nodes in tree order. Taking the front one is what a fresh search would
+    // find, since removing a title node removes nothing else.
+    QHash<QByteArray, std::deque<CDNode*>> nodesById;
+    for (CDNode* n : cd.tree.preorder())
+        nodesById[n->id()].push_back(n);
+
+    std::vector<bool> removed(cd.rows.size(), false);
     for (int index : rowIndexes) {
-        if (index < 0 || size_t(index) >= cd.rows.size())
-            continue;
+        auto it = nodesById.find(cd.rows[size_t(index)].id);
         // Only a title node goes with its row: a row that names the root or a
         // directory (a hand-edited file) must not take other titles' nodes along.
-        CDNode* node = cd.tree.FindNodeByID(cd.rows[size_t(index)].id);
-        if (node && !node->isContainer())
-            cd.tree.DeleteNode(node);
-        cd.rows.erase(cd.rows.begin() + index);
+        if (it != nodesById.end() && !it->empty() && !it->front()->isContainer()) {
+            cd.tree.DeleteNode(it->front());
+            it->pop_front();
+        }
+        removed[size_t(index)] = true;
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < cd.rows.size(); ++i) {
+        if (!removed[i]) {
+            if (kept != i)
+                cd.rows[kept] = std::move(cd.rows[i]);
+            ++kept;
+        }
+    }
+    cd.rows.resize(kept);
 }
 
 bool removeNode(DesignedCD& cd, CDNode* node)

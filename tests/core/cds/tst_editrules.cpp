@@ -98,6 +98,7 @@ private slots:
     void addedRowTakesItsSortedPlace();
     void removeRows_data();
     void removeRows();
+    void rowsSharingAnIdTakeOneNodeEach();
     void removeNode_data();
     void removeNode();
     void removeNodeRefusesRootAndStrangers();
@@ -265,6 +266,21 @@ void TstEditRules::removeRows()
     QCOMPARE(rowIds(cd), rows);
     QCOMPARE(shape(cd.tree), tree);
     QCOMPARE(before - TCDStructure::liveCount(), released);
+}
+
+void TstEditRules::rowsSharingAnIdTakeOneNodeEach()
+{
+    // Only a damaged file can put one ID twice on a CD; each row still takes a node.
+    DesignedCD cd;
+    setUp(cd);
+    CDNode* d1 = cd.tree.FindNodeByID("D1");
+    for (CDNode* parent : {d1, cd.tree.root(), cd.tree.root()}) {
+        cd.rows.push_back(title("S5"));
+        cd.tree.addChild(parent, "Title S5", "S5");
+    }
+    lorvo::removeRows(cd, {0, 2});
+    QCOMPARE(rowIds(cd), QByteArray("S5"));
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1,S5]"));
 }
 
 void TstEditRules::removeNode_data()
