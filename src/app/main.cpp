@@ -1,5 +1,6 @@
 #include "gui/common/dialogs.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/softwarelistview.h"
 
 #include <QApplication>
 #include <QDate>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(lorvo::kAppTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(lorvo::kAppTitle));
     QApplication::setApplicationVersion(QStringLiteral(LORVO_VERSION));
+    // Drags between the program's lists start after 5 pixels, wherever they begin.
+    QApplication::setStartDragDistance(lorvo::SoftwareListView::kDragThreshold);
 
     // The catalogue lies beside the program.
     lorvo::RealDialogs dialogs;

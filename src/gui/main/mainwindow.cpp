@@ -1,0 +1,754 @@
+#include "gui/main/mainwindow.h"
+
+#include "core/text/codec.h"
+#include "core/text/numbers.h"
+#include "gui/cds/integeredit.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/icons.h"
+#include "gui/main/softwarelistmodel.h"
+#include "gui/main/softwarelistview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#ifndef LORVO_VERSION
+#define LORVO_VERSION "1.0.0"
+#endif
+
+namespace lorvo {
+
+namespace {
+
+constexpr int kClientWidth = 630;
+constexpr int kClientHeight = 446;
+constexpr int kMinFrameWidth = 631;
+constexpr int kMinFrameHeight = 480;
+// Frame of a typical desktop window, used until the real one is known.
+constexpr int kAssumedFrameWidth = 8;
+constexpr int kAssumedFrameHeight = 34;
+constexpr int kFilterMaxLength = 58;
+constexpr int kLabelMaxLength = 11;
+constexpr int kClientMaxLength = 11;
+const QColor kListBackground(240, 250, 255);
+
+// Category list columns; Id and Type are kept as decimal texts like the rows show them.
+enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
+
+// Letters typed or pasted into the filter appear in upper case.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+char systemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    // Number texts are 8-bit; a separator outside ASCII cannot be written into them.
+    if (point.size() == 1 && point.at(0).unicode() < 0x80)
+        return char(point.at(0).unicode());
+    return '.';
+}
+
+QFont windowFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSize(8);
+    return f;
+}
+
+void makeBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+void paintListBackground(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, kListBackground);
+    w->setPalette(pal);
+}
+
+QGroupBox* captionedGroup(const QString& caption, const char* name)
+{
+    auto* gb = new QGroupBox(caption);
+    gb->setObjectName(QLatin1String(name));
+    // Only the caption is bold blue; the contents keep their own fonts and colours.
+    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
+    return gb;
+}
+
+// Report-style list: whole rows, no tree decoration, fixed row height for long lists.
+void setReportStyle(QTreeView* view)
+{
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSortingEnabled(false);
+    makeBold(view);
+    paintListBackground(view);
+}
+
+// Title takes the rest, Size 58 right-aligned, CD Name 80, Code hidden.
+void setTitleColumns(QTreeView* view)
+{
+    QHeaderView* h = view->header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::Interactive);
+    h->setSectionResizeMode(2, QHeaderView::Interactive);
+    h->resizeSection(1, 58);
+    h->resizeSection(2, 80);
+    view->setColumnHidden(3, true);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock,
+                   QWidget* parent, char decimalSeparator)
+    : QMainWindow(parent), m_catalogue(catalogueFolder), m_dialogs(dialogs), m_clock(std::move(clock)),
+      m_sep(decimalSeparator != '\0' ? decimalSeparator : systemDecimalSeparator())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setFont(windowFont());
+    buildLayout();
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+// ---------------------------------------------------------------- layout
+
+void TfrmMain::buildLayout()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(4, 4, 4, 2);
+    columns->setSpacing(4);
+    columns->addWidget(buildLeftColumn(), 1);
+    columns->addWidget(buildRightColumn(), 0);
+    setCentralWidget(central);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_hintPanel = new QLabel(bar);
+    m_hintPanel->setObjectName(QStringLiteral("StatusBarPanel0"));
+    m_hintPanel->setFixedWidth(350);
+    auto* filePanel = new QLabel(bar);
+    filePanel->setObjectName(QStringLiteral("StatusBarPanel1"));
+    filePanel->setMinimumWidth(50);
+    bar->addWidget(m_hintPanel);
+    bar->addWidget(filePanel, 1);
+    setStatusBar(bar);
+    m_cdWidgets.statusBar = bar;
+    m_cdWidgets.statusFilePanel = filePanel;
+    m_cdWidgets.window = this;
+}
+
+QWidget* TfrmMain::buildLeftColumn()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    // Software list with its filter and sort bar.
+    QGroupBox* gbSoftware = captionedGroup(QStringLiteral("Software List"), "gbSoftware");
+    auto* gbLayout = new QVBoxLayout(gbSoftware);
+    gbLayout->setContentsMargins(4, 4, 4, 4);
+    gbLayout->setSpacing(2);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(2);
+    m_efFilter = new QLineEdit;
+    m_efFilter->setObjectName(QStringLiteral("efFilter"));
+    m_efFilter->setMaxLength(kFilterMaxLength);
+    m_efFilter->setValidator(new UpperCaseValidator(m_efFilter));
+    makeBold(m_efFilter);
+    setHint(m_efFilter, QStringLiteral("Filter"));
+    connect(m_efFilter, &QLineEdit::textChanged, this, &TfrmMain::efFilterChange);
+    filterRow->addWidget(m_efFilter, 1);
+
+    auto* sortBar = new QToolBar;
+    sortBar->setObjectName(QStringLiteral("ToolBar"));
+    sortBar->setIconSize(QSize(16, 16));
+    sortBar->setMovable(false);
+    sortBar->setFloatable(false);
+    sortBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction* asc = addCommand(sortBar, "btnSortCodeAsc", "Sort by Date Ascendent", 16);
+    QAction* desc = addCommand(sortBar, "btnSortCodeDesc", "Sort by Date Descendent", 17);
+    m_btnMatch = addCommand(sortBar, "btnMatch", "Match only from the start", 12);
+    m_btnMatch->setCheckable(true);
+    m_btnMatch->setChecked(true);
+    connect(asc, &QAction::triggered, this, [this] { sortSoftwareList(Comparison::CodeAscending); });
+    connect(desc, &QAction::triggered, this, [this] { sortSoftwareList(Comparison::CodeDescending); });
+    connect(m_btnMatch, &QAction::triggered, this, &TfrmMain::btnMatchClick);
+    filterRow->addWidget(sortBar, 0);
+    gbLayout->addLayout(filterRow);
+
+    m_softwareModel = new SoftwareListModel(m_sep, this);
+    m_lvMain = new SoftwareListView;
+    m_lvMain->setObjectName(QStringLiteral("lvMain"));
+    setReportStyle(m_lvMain);
+    m_lvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvMain->setModel(m_softwareModel);
+    setTitleColumns(m_lvMain);
+    m_lvMain->header()->setSectionsClickable(true);
+    connect(m_lvMain->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lvMainColumnClick);
+    connect(m_lvMain, &SoftwareListView::addRequested, this, &TfrmMain::addSelectedTitles);
+    connect(m_lvMain, &SoftwareListView::viewRequested, this, &TfrmMain::viewCommand);
+    gbLayout->addWidget(m_lvMain, 1);
+    layout->addWidget(gbSoftware, 3);
+
+    auto* commandBar = new QToolBar;
+    commandBar->setObjectName(QStringLiteral("CommandBar"));
+    commandBar->setIconSize(QSize(16, 16));
+    commandBar->setMovable(false);
+    commandBar->setFloatable(false);
+    commandBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    buildCommandBar(commandBar);
+    layout->addWidget(commandBar, 0);
+
+    // The three designed CDs: each tab stacks its list (index 0) over its tree (index 1).
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("PageControl"));
+    m_cdWidgets.pageControl = pages;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("tsCD") + n);
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(2, 2, 2, 2);
+        auto* stack = new QStackedWidget;
+        stack->setObjectName(QStringLiteral("stackCD") + n);
+
+        auto* list = new QTreeView;
+        list->setObjectName(QStringLiteral("lvCD") + n);
+        setReportStyle(list);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // Column captions until the designed-CD model takes over.
+        auto* headerModel = new QStandardItemModel(0, 4, list);
+        headerModel->setHorizontalHeaderLabels(
+            {QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"), QStringLiteral("Code")});
+        headerModel->setHeaderData(1, Qt::Horizontal, QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter),
+                                   Qt::TextAlignmentRole);
+        list->setModel(headerModel);
+        setTitleColumns(list);
+
+        auto* tree = new QTreeView;
+        tree->setObjectName(QStringLiteral("tvCD") + n);
+        tree->setHeaderHidden(true);
+        tree->setIndentation(19);
+        tree->setUniformRowHeights(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        makeBold(tree);
+        paintListBackground(tree);
+
+        stack->addWidget(list);
+        stack->addWidget(tree);
+        stack->setCurrentIndex(0);
+        sheetLayout->addWidget(stack);
+        pages->addTab(sheet, QStringLiteral("Untitled") + n);
+
+        m_cdWidgets.stacks[size_t(i)] = stack;
+        m_cdWidgets.lists[size_t(i)] = list;
+        m_cdWidgets.trees[size_t(i)] = tree;
+    }
+    pages->setCurrentIndex(0);
+    layout->addWidget(pages, 2);
+    return column;
+}
+
+void TfrmMain::buildCommandBar(QToolBar* bar)
+{
+    QAction* add = addCommand(bar, "btnAdd", "Add", 0);
+    addCommand(bar, "btnRemove", "Remove", 1);
+    QAction* view = addCommand(bar, "btnView", "View", 2);
+    addCommand(bar, "btnNew", "New", 3);
+    addCommand(bar, "btnOpen", "Open", 4);
+    addCommand(bar, "btnSave", "Save", 5);
+    addCommand(bar, "btnSaveAll", "Save All", 6);
+    addCommand(bar, "btnFind", "Find", 8);
+    QAction* tree = addCommand(bar, "btnTree", "CD Structure", 7);
+    QAction* dir = addCommand(bar, "btnDir", "Create Directory", 11);
+    addCommand(bar, "btnInfo", "Info", 9);
+    QAction* about = addCommand(bar, "btnAbout", "About...", 18);
+    QAction* exit = addCommand(bar, "btnClose", "Exit", 10);
+
+    m_popView = new QMenu(this);
+    m_popView->setObjectName(QStringLiteral("popView"));
+    QAction* software = m_popView->addAction(QStringLiteral("Software List"));
+    software->setObjectName(QStringLiteral("pmiSoftwareList"));
+    QAction* designed = m_popView->addAction(QStringLiteral("Designed CD"));
+    designed->setObjectName(QStringLiteral("pmiDesignedCD"));
+    view->setMenu(m_popView);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(view))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        // Room for the drop-down arrow beside the 24-pixel button.
+        button->setFixedWidth(36);
+    }
+
+    tree->setCheckable(true);
+    tree->setChecked(false);
+    dir->setVisible(false);
+
+    connect(add, &QAction::triggered, this, &TfrmMain::addSelectedTitles);
+    connect(view, &QAction::triggered, this, &TfrmMain::viewCommand);
+    connect(about, &QAction::triggered, this, &TfrmMain::btnAboutClick);
+    // Exit asks exactly as the close box does: the question lives in closeEvent.
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+}
+
+QAction* TfrmMain::addCommand(QToolBar* bar, const char* name, const char* hint, int icon)
+{
+    const QString text = QString::fromLatin1(hint);
+    auto* action = new QAction(imageListIcon(icon), text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(text);
+    action->setStatusTip(text);
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+        button->setObjectName(QLatin1String(name));
+        button->setCursor(Qt::PointingHandCursor);
+        if (bar->objectName() == QLatin1String("CommandBar"))
+            button->setFixedWidth(24);
+    }
+    return action;
+}
+
+QWidget* TfrmMain::buildRightColumn()
+{
+    auto* column = new QWidget;
+    column->setFixedWidth(206);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    QGroupBox* gbCategory = captionedGroup(QStringLiteral("Category"), "gbCategory");
+    auto* catLayout = new QVBoxLayout(gbCategory);
+    catLayout->setContentsMargins(4, 4, 4, 4);
+    m_categoryModel = new QStandardItemModel(0, 3, this);
+    m_categoryModel->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Id"), QStringLiteral("Type")});
+    m_lvCateg = new QTreeView;
+    m_lvCateg->setObjectName(QStringLiteral("lvCateg"));
+    setReportStyle(m_lvCateg);
+    m_lvCateg->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvCateg->setHeaderHidden(true);
+    m_lvCateg->setModel(m_categoryModel);
+    m_lvCateg->setColumnHidden(CategoryId, true);
+    m_lvCateg->setColumnHidden(CategoryType, true);
+    m_lvCateg->header()->setStretchLastSection(false);
+    m_lvCateg->header()->setSectionResizeMode(CategoryName, QHeaderView::Stretch);
+    // A click on the empty part of the list takes the selection away, as list views do.
+    m_lvCateg->viewport()->installEventFilter(this);
+    connect(m_lvCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvCategChange);
+    catLayout->addWidget(m_lvCateg);
+    layout->addWidget(gbCategory, 1);
+
+    // Comments, year and picture of the chosen title.
+    QGroupBox* gbComments = captionedGroup(QStringLiteral("Comments"), "gbComments");
+    auto* comLayout = new QVBoxLayout(gbComments);
+    comLayout->setContentsMargins(4, 4, 4, 4);
+    m_memComments = new QPlainTextEdit;
+    m_memComments->setObjectName(QStringLiteral("memComments"));
+    m_memComments->setReadOnly(true);
+    m_memComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    makeBold(m_memComments);
+    paintListBackground(m_memComments);
+    setHint(m_memComments, QStringLiteral("Comments"));
+    comLayout->addWidget(m_memComments);
+
+    auto* details = new QWidget;
+    auto* detailsLayout = new QGridLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    detailsLayout->setSpacing(2);
+    auto* yearCaption = new QLabel(QStringLiteral("Year:"));
+    m_lblYear = new QLabel;
+    m_lblYear->setObjectName(QStringLiteral("lblYear"));
+    makeBold(m_lblYear);
+    auto* picCaption = new QLabel(QStringLiteral("Picture"));
+    // The picture box of the details panel replaces this frame when it is wired in.
+    auto* pic = new QLabel;
+    pic->setObjectName(QStringLiteral("dbiPic"));
+    pic->setFixedSize(99, 134);
+    pic->setFrameShape(QFrame::StyledPanel);
+    pic->setAlignment(Qt::AlignCenter);
+    pic->setCursor(Qt::PointingHandCursor);
+    m_dbiPic = pic;
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(yearCaption);
+    yearRow->addWidget(m_lblYear, 1);
+    detailsLayout->addWidget(gbComments, 0, 0, 2, 1);
+    detailsLayout->addLayout(yearRow, 2, 0);
+    detailsLayout->addWidget(picCaption, 0, 1);
+    detailsLayout->addWidget(pic, 1, 1, 2, 1, Qt::AlignTop);
+    detailsLayout->setColumnStretch(0, 1);
+    layout->addWidget(details, 0);
+
+    // Settings of the active designed CD.
+    auto* settings = new QWidget;
+    auto* settingsLayout = new QGridLayout(settings);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->setSpacing(2);
+    auto groupWith = [](QGroupBox* gb, QWidget* content) {
+        auto* l = new QVBoxLayout(gb);
+        l->setContentsMargins(4, 2, 4, 4);
+        l->addWidget(content);
+        return gb;
+    };
+
+    auto* efLabel = new QLineEdit(QStringLiteral("Untitled1"));
+    efLabel->setObjectName(QStringLiteral("efLabel"));
+    efLabel->setMaxLength(kLabelMaxLength);
+    makeBold(efLabel);
+    setHint(efLabel, QStringLiteral("Volume Label"));
+    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Volume Label"), "gbVolumeLabel"), efLabel), 0, 0);
+
+    auto* efCapacity = new TIntegerEdit;
+    efCapacity->setObjectName(QStringLiteral("efCapacity"));
+    makeBold(efCapacity);
+    setHint(efCapacity, QStringLiteral("Capacity"));
+    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Capacity"), "gbCapacity"), efCapacity), 0, 1);
+
+    auto* efClient = new QLineEdit(QStringLiteral("No Name"));
+    efClient->setObjectName(QStringLiteral("efClient"));
+    efClient->setMaxLength(kClientMaxLength);
+    makeBold(efClient);
+    setHint(efClient, QStringLiteral("Client Name"));
+    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Client Name"), "gbClientName"), efClient), 1, 0);
+
+    auto* freeBox = new QWidget;
+    auto* freeLayout = new QGridLayout(freeBox);
+    freeLayout->setContentsMargins(2, 6, 2, 2);
+    freeLayout->setSpacing(2);
+    auto* freeCaption = new QLabel(QStringLiteral("Free  (Mb)"));
+    auto* lblFree = new QLabel;
+    lblFree->setObjectName(QStringLiteral("lblFree"));
+    lblFree->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeBold(lblFree);
+    auto* pbCapacity = new QProgressBar;
+    pbCapacity->setObjectName(QStringLiteral("pbCapacity"));
+    pbCapacity->setTextVisible(false);
+    pbCapacity->setFixedHeight(8);
+    pbCapacity->setRange(0, 1);
+    pbCapacity->setValue(0);
+    freeLayout->addWidget(freeCaption, 0, 0);
+    freeLayout->addWidget(lblFree, 0, 1);
+    freeLayout->addWidget(pbCapacity, 1, 0, 1, 2);
+    settingsLayout->addWidget(freeBox, 1, 1);
+    layout->addWidget(settings, 0);
+
+    m_cdWidgets.efLabel = efLabel;
+    m_cdWidgets.efCapacity = efCapacity;
+    m_cdWidgets.efClient = efClient;
+    m_cdWidgets.lblFree = lblFree;
+    m_cdWidgets.capacityBar = pbCapacity;
+    return column;
+}
+
+void TfrmMain::setHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+void TfrmMain::showHint(const QString& hint)
+{
+    m_hintPanel->setText(hint);
+}
+
+QAction* TfrmMain::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+// ---------------------------------------------------------------- start-up and end
+
+void TfrmMain::FormCreate()
+{
+    // The catalogue folder was fixed by the constructor; every file is opened read-only.
+    readDefaultCapacity();
+
+    m_cdWidgets.efLabel->setText(QStringLiteral("Untitled1"));
+    const QString capacityText = QString::number(m_defaultCapacity);
+    m_cdWidgets.lblFree->setText(capacityText);
+    m_cdWidgets.efCapacity->setText(capacityText);
+    m_cdWidgets.capacityBar->setRange(0, std::max(m_defaultCapacity, 1));
+    m_cdWidgets.capacityBar->setValue(0);
+
+    FillCategoryList();
+    if (m_categoryModel->rowCount() > 0)
+        m_lvCateg->setCurrentIndex(m_categoryModel->index(0, CategoryName));
+
+    // Designed-CD tree roots are given by the code that runs the designed CDs.
+    setAcceptDrops(true);
+}
+
+void TfrmMain::readDefaultCapacity()
+{
+    m_defaultCapacity = 0;
+    InfoLines info;
+    try {
+        info = m_catalogue.readInfo();
+    } catch (const FileError& e) {
+        m_dialogs.error(this, e.message());
+        return;
+    }
+    const QByteArray line = info.line(7);
+    if (const auto value = parseWhole32(line)) {
+        m_defaultCapacity = *value;
+        return;
+    }
+    m_dialogs.error(this, QStringLiteral("'%1' is not a valid integer value (line 7 of \"%2\").")
+                              .arg(fromAnsi(line), m_catalogue.filePath(kInfoFile)));
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_dialogs.confirm(this, QStringLiteral("Are you sure to exit?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_minimumFromFrame)
+        return;
+    m_minimumFromFrame = true;
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    // The smallest size counts the whole window; the frame is known only once shown.
+    QTimer::singleShot(0, this, [this] {
+        const QSize margins = frameGeometry().size() - geometry().size();
+        if (margins.width() > 0 || margins.height() > 0)
+            setMinimumSize(std::max(0, kMinFrameWidth - margins.width()), std::max(0, kMinFrameHeight - margins.height()));
+    });
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lvCateg->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !m_lvCateg->indexAt(mouse->position().toPoint()).isValid()) {
+            m_lvCateg->selectionModel()->clearSelection();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    // Hints go to the first status panel and never hide the panels as a temporary message would.
+    if (event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+}
+
+void TfrmMain::btnAboutClick()
+{
+    m_dialogs.information(this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
+                          QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
+                                         "CDs from its titles.")
+                              .arg(QString::fromLatin1(kAppTitle), QStringLiteral(LORVO_VERSION)));
+}
+
+// ---------------------------------------------------------------- catalogue browser
+
+void TfrmMain::FillCategoryList()
+{
+    m_categoryModel->removeRows(0, m_categoryModel->rowCount());
+    std::vector<TCategoryRecord> categories;
+    try {
+        categories = m_catalogue.readCategories();
+    } catch (const FileError& e) {
+        m_dialogs.error(this, e.message());
+        return;
+    }
+    for (const TCategoryRecord& c : categories) {
+        auto* name = new QStandardItem(fromAnsi(c.Name));
+        auto* id = new QStandardItem(QString::number(c.Id));
+        auto* type = new QStandardItem(QString::number(c.Type));
+        for (QStandardItem* item : {name, id, type})
+            item->setEditable(false);
+        m_categoryModel->appendRow({name, id, type});
+    }
+}
+
+std::optional<TCategoryRecord> TfrmMain::selectedCategory() const
+{
+    const QModelIndexList rows = m_lvCateg->selectionModel()->selectedRows(CategoryName);
+    if (rows.isEmpty())
+        return std::nullopt;
+    const int row = rows.first().row();
+    TCategoryRecord c;
+    c.Name = toAnsi(m_categoryModel->item(row, CategoryName)->text());
+    c.Id = m_categoryModel->item(row, CategoryId)->text().toInt();
+    c.Type = m_categoryModel->item(row, CategoryType)->text().toInt();
+    return c;
+}
+
+void TfrmMain::FillSoftwareList(qint32 categoryId, const QString& filterText, bool fromStart)
+{
+    try {
+        m_softwareModel->fill(m_catalogue, categoryId, toAnsi(filterText), fromStart);
+    } catch (const FileError& e) {
+        m_dialogs.error(this, e.message());
+    }
+}
+
+void TfrmMain::refillSoftwareList()
+{
+    if (const auto category = selectedCategory())
+        FillSoftwareList(category->Id, m_efFilter->text(), m_btnMatch->isChecked());
+}
+
+void TfrmMain::lvCategChange()
+{
+    const auto category = selectedCategory();
+    QString hint;
+    if (category) {
+        FillSoftwareList(category->Id, m_efFilter->text(), m_btnMatch->isChecked());
+        hint = fromAnsi(category->Name);
+    } else {
+        m_softwareModel->clear();
+    }
+    setHint(m_lvCateg, hint);
+    // The mouse may rest on the list while the choice changes (a click does that).
+    if (m_lvCateg->underMouse())
+        showHint(hint);
+    if (category)
+        emit categoryChosen();
+}
+
+void TfrmMain::efFilterChange()
+{
+    refillSoftwareList();
+}
+
+void TfrmMain::btnMatchClick()
+{
+    // The toggle itself has flipped already; an empty filter lists the same titles either way.
+    if (!m_efFilter->text().isEmpty())
+        refillSoftwareList();
+}
+
+void TfrmMain::lvMainColumnClick(int column)
+{
+    switch (column) {
+    case SoftwareListModel::Title:
+        m_softwareComparison = Comparison::Title;
+        break;
+    case SoftwareListModel::Size:
+        m_softwareComparison = Comparison::Size;
+        break;
+    case SoftwareListModel::CDName:
+        m_softwareComparison = Comparison::CDName;
+        break;
+    default:
+        break; // any other column sorts again with the comparison in force
+    }
+    m_softwareModel->sortBy(m_softwareComparison);
+}
+
+void TfrmMain::sortSoftwareList(Comparison cmp)
+{
+    m_softwareComparison = cmp;
+    m_softwareModel->sortBy(cmp);
+}
+
+std::vector<CDRow> TfrmMain::selectedSoftwareTitles() const
+{
+    QModelIndexList rows = m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title);
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<CDRow> out;
+    out.reserve(size_t(rows.size()));
+    for (const QModelIndex& idx : rows) {
+        const SoftwareRow& r = m_softwareModel->rowAt(idx.row());
+        CDRow row;
+        row.title = r.titleText().toByteArray();
+        row.sizeText = m_softwareModel->sizeTextAt(idx.row());
+        row.cdName = r.cdNameText().toByteArray();
+        row.id = QByteArray("S") + QByteArray::number(r.code);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace lorvo

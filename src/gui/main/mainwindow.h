@@ -1,0 +1,127 @@
+#pragma once
+// The main window: the catalogue browser (categories, filtered and sortable
+// software list), the three designed-CD tabs with their settings, the command
+// bar and the status bar. Commands that belong to other subsystems are
+// virtual hooks here, filled in by the code that owns them.
+#include "core/catalogue/catalogue.h"
+#include "core/cds/designedcd.h"
+#include "core/text/comparison.h"
+#include "gui/cds/cdsetwidgets.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QToolBar;
+class QTreeView;
+
+namespace lorvo {
+
+class Dialogs;
+class SoftwareListModel;
+class SoftwareListView;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // decimalSeparator '\0': the user's, read once from the system locale.
+    TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock,
+             QWidget* parent = nullptr, char decimalSeparator = '\0');
+    ~TfrmMain() override;
+
+    const Catalogue& catalogue() const { return m_catalogue; }
+    Dialogs& dialogs() const { return m_dialogs; }
+    QDate today() const { return m_clock(); }
+    char decimalSeparator() const { return m_sep; }
+    // The capacity every designed CD starts with (line 7 of info.txt; 0 when it could not be read).
+    qint32 defaultCapacity() const { return m_defaultCapacity; }
+
+    // The widgets of the three designed CDs, for the code that runs them.
+    const CDSetWidgets& cdSetWidgets() const { return m_cdWidgets; }
+
+    SoftwareListModel* softwareModel() const { return m_softwareModel; }
+    SoftwareListView* softwareList() const { return m_lvMain; }
+    QTreeView* categoryList() const { return m_lvCateg; }
+    QAction* action(const QString& objectName) const;
+
+    // The selected rows of the software list, in list order, as designed-CD rows.
+    std::vector<CDRow> selectedSoftwareTitles() const;
+    // The selected category's Id and Type; nothing when no category is selected.
+    std::optional<TCategoryRecord> selectedCategory() const;
+    // The software list's comparison in force (None until a header or sort button chose one).
+    Comparison softwareComparison() const { return m_softwareComparison; }
+
+    // Software list handlers, callable directly.
+    void FillCategoryList();
+    void FillSoftwareList(qint32 categoryId, const QString& filterText, bool fromStart);
+    void sortSoftwareList(Comparison cmp);
+
+signals:
+    // Files dropped from the desktop shell onto the window (local paths, in drop order).
+    void filesDropped(const QStringList& paths);
+    // A category was chosen: the details panel shows the placeholder picture and no title's picture.
+    void categoryChosen();
+
+public slots:
+    // Add and View commands of the software list (button, Enter, double click, Space).
+    virtual void addSelectedTitles() {}
+    virtual void viewCommand() {}
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildLeftColumn();
+    QWidget* buildRightColumn();
+    void buildCommandBar(QToolBar* bar);
+    QAction* addCommand(QToolBar* bar, const char* name, const char* hint, int icon);
+    void FormCreate();
+    void readDefaultCapacity();
+    void setHint(QWidget* widget, const QString& hint);
+    void showHint(const QString& hint);
+
+    void lvCategChange();
+    void efFilterChange();
+    void btnMatchClick();
+    void lvMainColumnClick(int column);
+    void btnAboutClick();
+    void refillSoftwareList();
+
+    Catalogue m_catalogue;
+    Dialogs& m_dialogs;
+    std::function<QDate()> m_clock;
+    char m_sep;
+    qint32 m_defaultCapacity = 0;
+    Comparison m_softwareComparison = Comparison::None;
+    bool m_minimumFromFrame = false;
+
+    SoftwareListModel* m_softwareModel = nullptr;
+    QStandardItemModel* m_categoryModel = nullptr;
+    SoftwareListView* m_lvMain = nullptr;
+    QTreeView* m_lvCateg = nullptr;
+    QLineEdit* m_efFilter = nullptr;
+    QAction* m_btnMatch = nullptr;
+    QPlainTextEdit* m_memComments = nullptr;
+    QLabel* m_lblYear = nullptr;
+    QWidget* m_dbiPic = nullptr;
+    QLabel* m_hintPanel = nullptr;
+    QMenu* m_popView = nullptr;
+    CDSetWidgets m_cdWidgets;
+};
+
+} // namespace lorvo

@@ -1,0 +1,58 @@
+#pragma once
+// The software list: the compact rows of one category fill, shown in four
+// columns. Texts are made only when a row is painted, so a fill of 100 000
+// rows costs one read of Main.scl and one model reset.
+#include "core/catalogue/catalogue.h"
+#include "core/text/comparison.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <vector>
+
+namespace lorvo {
+
+// Drag payload of software-list rows: the codes of the dragged rows in list
+// order, as signed decimal numbers, one per line ("7\n-5\n12").
+inline constexpr const char* kTitlesMimeType = "application/x-lorvo-titles";
+QByteArray encodeTitleCodes(const std::vector<qint32>& codes);
+std::vector<qint32> decodeTitleCodes(const QByteArray& payload);
+
+class SoftwareListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Title = 0, Size = 1, CDName = 2, Code = 3, ColumnCount = 4 };
+
+    explicit SoftwareListModel(char decimalSeparator, QObject* parent = nullptr);
+
+    // Rebuilds the rows in file order from Main.scl (one model reset). On a
+    // read failure the rows read so far stay and FileError is rethrown after
+    // the reset.
+    void fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart);
+    void clear();
+
+    // Sorts by cmp (None: title order in the user's locale collation); rows
+    // that compare equal keep their order. Selections follow their rows.
+    void sortBy(Comparison cmp);
+
+    // The row shown at a position (display order).
+    const SoftwareRow& rowAt(int row) const { return m_rows[size_t(m_order[size_t(row)])]; }
+    QByteArray sizeTextAt(int row) const;
+    char decimalSeparator() const { return m_sep; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
+private:
+    char m_sep;
+    QIcon m_softwareIcon;
+    std::vector<SoftwareRow> m_rows; // file order
+    std::vector<int> m_order;        // display position -> index into m_rows
+};
+
+} // namespace lorvo

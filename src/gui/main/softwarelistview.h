@@ -1,0 +1,44 @@
+#pragma once
+// The report-style software list: Enter asks for Add, Space for View, a double
+// click for Add, and a left-button drag of the selection starts once the mouse
+// has moved 5 pixels across or down from where the button went down.
+#include <QPoint>
+#include <QTreeView>
+#include <functional>
+
+class QMimeData;
+
+namespace lorvo {
+
+class SoftwareListView : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int kDragThreshold = 5;
+
+    explicit SoftwareListView(QWidget* parent = nullptr);
+
+    // Runs a drag with the given payload. By default a QDrag from this view;
+    // tests replace it to see the payload without a platform drag loop.
+    using DragRunner = std::function<void(QMimeData*)>;
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
+
+signals:
+    void addRequested();
+    void viewRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void beginDrag();
+
+    DragRunner m_dragRunner;
+    QPoint m_pressPos;
+    bool m_dragArmed = false;
+};
+
+} // namespace lorvo
