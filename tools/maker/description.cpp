@@ -55,7 +55,10 @@ public:
     }
 
     // A path in the description is relative to the description's folder.
-    QString resolve(const QString& path) const { return QFileInfo(m_path).dir().absoluteFilePath(path); }
+    QString resolve(const QString& path) const
+    {
+        return QDir::cleanPath(QFileInfo(m_path).dir().absoluteFilePath(path));
+    }
 
     QJsonObject document() const
     {
