@@ -279,7 +279,7 @@ void CDSetController::updateCapacityBar(std::optional<qint64> usedUnits, qint64 
                         QString::fromLatin1(wholeText(capacityUnits / kUnitsPerMb)));
         if (capacityUnits > 0) {
             const double percent = double(*usedUnits) * 100.0 / double(capacityUnits);
-            text += QStringLiteral(" (%1%%)").arg(qRound64(percent));
+            text += QStringLiteral(" (%1%)").arg(qRound64(percent));
         }
     } else {
         bar->setValue(0);

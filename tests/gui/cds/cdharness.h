@@ -7,6 +7,7 @@
 #include "gui/cds/integeredit.h"
 #include "tests/support/gui/scripteddialogs.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>

@@ -1,0 +1,244 @@
+// The per-CD state on the window: tabs, label, capacity, free space, New.
+#include "cdharness.h"
+
+#include "core/cds/editrules.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lorvo;
+using lorvo::test::CDHarness;
+
+class TestCDSetState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void tabsKeepTheirOwnState();
+    void labelRenamesTabAndRoot();
+    void capacityEdits();
+    void newCD_data();
+    void newCD();
+    void freeSpaceWithBothSeparators_data();
+    void freeSpaceWithBothSeparators();
+    void capacityBar();
+    void sizeThatIsNoNumber();
+};
+
+void TestCDSetState::startState()
+{
+    CDHarness h;
+    for (int i = 0; i < 3; ++i) {
+        const QString label = "Untitled" + QString::number(i + 1);
+        QCOMPARE(h.tabCaption(i), label);
+        QCOMPARE(h.cd(i).cdLabel, label.toLatin1());
+        QCOMPARE(h.cd(i).cdCapacity, 675);
+        QCOMPARE(h.cd(i).tree.root()->text, label.toLatin1());
+        QCOMPARE(h.controller->selectedNode(i), h.cd(i).tree.root());
+        QCOMPARE(h.w.stacks[size_t(i)]->currentWidget(), h.list(i));
+        QVERIFY(h.list(i)->header()->isSectionHidden(CDListModel::Code));
+        QCOMPARE(h.list(i)->header()->sectionSize(CDListModel::Size), 58);
+        QCOMPARE(h.list(i)->header()->sectionSize(CDListModel::CDName), 80);
+    }
+    QCOMPARE(h.current(), 0);
+    QCOMPARE(h.w.efLabel->text(), QStringLiteral("Untitled1"));
+    QCOMPARE(h.w.efCapacity->Value(), 675);
+    QCOMPARE(h.freeText(), QStringLiteral("675"));
+    QCOMPARE(h.w.statusFilePanel->text(), QString());
+    QCOMPARE(h.controller->viewMode(), ViewMode::List);
+    QVERIFY(h.dialogs.calls().isEmpty());
+}
+
+void TestCDSetState::tabsKeepTheirOwnState()
+{
+    CDHarness h;
+    h.w.efLabel->setText("GAMES");
+    h.w.efCapacity->setValue(700);
+    h.controller->addTitles({CDHarness::software("Doom", "100.5", 1)});
+    h.cd(0).cdFileName = "/tmp/games.lrv";
+    h.controller->refreshCD(0);
+    QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/games.lrv"));
+
+    h.w.pageControl->setCurrentIndex(1);
+    QCOMPARE(h.w.efLabel->text(), QStringLiteral("Untitled2"));
+    QCOMPARE(h.w.efCapacity->text(), QStringLiteral("675"));
+    QCOMPARE(h.freeText(), QStringLiteral("675"));
+    QCOMPARE(h.w.statusFilePanel->text(), QString());
+    h.w.efCapacity->setValue(650);
+    h.w.efLabel->setText("MUSIC");
+
+    h.w.pageControl->setCurrentIndex(0);
+    QCOMPARE(h.w.efLabel->text(), QStringLiteral("GAMES"));
+    QCOMPARE(h.w.efCapacity->text(), QStringLiteral("700"));
+    QCOMPARE(h.freeText(), QStringLiteral("599.5"));
+    QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/games.lrv"));
+    QCOMPARE(h.cd(0).cdCapacity, 700);
+    QCOMPARE(h.cd(0).cdLabel, QByteArray("GAMES"));
+    QCOMPARE(h.cd(1).cdCapacity, 650);
+    QCOMPARE(h.cd(1).cdLabel, QByteArray("MUSIC"));
+    QCOMPARE(h.tabCaption(1), QStringLiteral("MUSIC"));
+    QCOMPARE(h.cd(2).cdLabel, QByteArray("Untitled3"));
+}
+
+void TestCDSetState::labelRenamesTabAndRoot()
+{
+    CDHarness h;
+    h.w.pageControl->setCurrentIndex(2);
+    h.w.efLabel->clear();
+    QTest::keyClicks(h.w.efLabel, "BACKUP");
+    QCOMPARE(h.tabCaption(2), QStringLiteral("BACKUP"));
+    QCOMPARE(h.cd(2).cdLabel, QByteArray("BACKUP"));
+    QCOMPARE(h.cd(2).tree.root()->text, QByteArray("BACKUP"));
+    QCOMPARE(h.controller->treeModel(2)->index(0, 0).data().toString(), QStringLiteral("BACKUP"));
+    QCOMPARE(h.tabCaption(0), QStringLiteral("Untitled1"));
+    QCOMPARE(h.cd(0).tree.root()->text, QByteArray("Untitled1"));
+}
+
+void TestCDSetState::capacityEdits()
+{
+    CDHarness h;
+    h.controller->addTitles({CDHarness::software("A", "100.5", 1), CDHarness::software("B", "200.25", 2)});
+    h.w.efCapacity->selectAll();
+    QTest::keyClicks(h.w.efCapacity, "700");
+    QCOMPARE(h.cd().cdCapacity, 700);
+    QCOMPARE(h.freeText(), QStringLiteral("399.25"));
+
+    // A refused character only beeps.
+    h.dialogs.clear();
+    QTest::keyClick(h.w.efCapacity, Qt::Key_Minus);
+    QCOMPARE(h.dialogs.kinds(), QStringList{"beep"});
+    QCOMPARE(h.cd().cdCapacity, 700);
+
+    // An empty field counts as capacity 0.
+    h.w.efCapacity->selectAll();
+    QTest::keyClick(h.w.efCapacity, Qt::Key_Backspace);
+    QCOMPARE(h.w.efCapacity->text(), QString());
+    QCOMPARE(h.cd().cdCapacity, 0);
+    QCOMPARE(h.freeText(), QStringLiteral("-300.75"));
+}
+
+void TestCDSetState::newCD_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestCDSetState::newCD()
+{
+    QFETCH(bool, yes);
+    CDHarness h;
+    h.w.efLabel->setText("FIRST");
+    h.w.pageControl->setCurrentIndex(1);
+    h.w.efLabel->setText("SECOND");
+    h.controller->addTitles({CDHarness::software("Doom", "100.0", 1)});
+    h.addDirectory(h.cd().tree.root(), "Games");
+    h.cd(1).cdFileName = "/tmp/second.lrv";
+    h.controller->refreshCD(1);
+
+    h.dialogs.clear();
+    h.dialogs.queueConfirm(yes);
+    h.controller->newCD();
+    QCOMPARE(h.dialogs.texts("confirm"), QStringList{"Are you sure?"});
+
+    const DesignedCD& c = h.cd(1);
+    if (yes) {
+        QVERIFY(c.rows.empty());
+        QCOMPARE(h.controller->listModel(1)->rowCount(), 0);
+        QCOMPARE(c.tree.preorder().size(), size_t(1));
+        QCOMPARE(c.tree.directoryCounter(), 0);
+        QCOMPARE(h.controller->treeModel(1)->rowCount(h.controller->treeModel(1)->index(0, 0)), 0);
+        QCOMPARE(c.cdLabel, QByteArray("Untitled2"));
+        QCOMPARE(h.tabCaption(1), QStringLiteral("Untitled2"));
+        QCOMPARE(h.w.efLabel->text(), QStringLiteral("Untitled2"));
+        QCOMPARE(c.tree.root()->text, QByteArray("Untitled2"));
+        QCOMPARE(h.controller->selectedNode(1), c.tree.root());
+        QCOMPARE(c.cdFileName, QString());
+        QCOMPARE(h.w.statusFilePanel->text(), QString());
+        QCOMPARE(h.freeText(), QStringLiteral("675"));
+    } else {
+        QCOMPARE(c.rows.size(), size_t(1));
+        QCOMPARE(c.tree.preorder().size(), size_t(3));
+        QCOMPARE(c.cdLabel, QByteArray("SECOND"));
+        QCOMPARE(h.tabCaption(1), QStringLiteral("SECOND"));
+        QCOMPARE(c.cdFileName, QStringLiteral("/tmp/second.lrv"));
+        QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/second.lrv"));
+        QCOMPARE(h.freeText(), QStringLiteral("575"));
+    }
+    QCOMPARE(h.cd(0).cdLabel, QByteArray("FIRST"));
+    QCOMPARE(h.cd(2).cdLabel, QByteArray("Untitled3"));
+    QCOMPARE(c.cdCapacity, 675);
+}
+
+void TestCDSetState::freeSpaceWithBothSeparators_data()
+{
+    QTest::addColumn<char>("sep");
+    QTest::addColumn<QString>("afterTwo");
+    QTest::addColumn<QString>("afterThree");
+    QTest::newRow("point") << '.' << "374.25" << "-25.75";
+    QTest::newRow("comma") << ',' << "374,25" << "-25,75";
+}
+
+void TestCDSetState::freeSpaceWithBothSeparators()
+{
+    QFETCH(char, sep);
+    QFETCH(QString, afterTwo);
+    QFETCH(QString, afterThree);
+    CDHarness h(sep, 675);
+    const QByteArray s(1, sep);
+    QCOMPARE(h.freeText(), QStringLiteral("675"));
+    h.controller->addTitles({CDRow{"A", "100" + s + "5", "X", "S1"}, CDRow{"B", "200" + s + "25", "X", "S2"}});
+    QCOMPARE(h.freeText(), afterTwo);
+    h.controller->addTitles({CDRow{"C", "400" + s + "0", "X", "S3"}});
+    QCOMPARE(h.freeText(), afterThree);
+}
+
+void TestCDSetState::capacityBar()
+{
+    CDHarness h;
+    QProgressBar* bar = h.w.capacityBar;
+    QCOMPARE(bar->maximum(), 675);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->text(), QStringLiteral("0 / 675 Mb (0%)"));
+    QCOMPARE(bar->property("overCapacity").toBool(), false);
+
+    h.controller->addTitles({CDHarness::software("A", "100.5", 1), CDHarness::software("B", "200.25", 2)});
+    QCOMPARE(bar->value(), 301);
+    QCOMPARE(bar->text(), QStringLiteral("300.75 / 675 Mb (45%)"));
+    QCOMPARE(bar->property("overCapacity").toBool(), false);
+    const QColor normal = bar->palette().color(QPalette::Highlight);
+
+    h.controller->addTitles({CDHarness::software("C", "400.0", 3)});
+    QCOMPARE(bar->value(), 675);
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 675 Mb (104%)"));
+    QCOMPARE(bar->property("overCapacity").toBool(), true);
+    QVERIFY(bar->palette().color(QPalette::Highlight) != normal);
+
+    // Follows the capacity field and the tab switch too.
+    h.w.efCapacity->setValue(800);
+    QCOMPARE(bar->maximum(), 800);
+    QCOMPARE(bar->property("overCapacity").toBool(), false);
+    QCOMPARE(bar->palette().color(QPalette::Highlight), normal);
+    h.w.efCapacity->setValue(0);
+    QCOMPARE(bar->property("overCapacity").toBool(), true);
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 0 Mb"));
+    h.w.pageControl->setCurrentIndex(1);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->maximum(), 675);
+    QCOMPARE(bar->property("overCapacity").toBool(), false);
+}
+
+void TestCDSetState::sizeThatIsNoNumber()
+{
+    // Only a hand-edited saved file brings such a size text.
+    CDHarness h;
+    h.cd().rows.push_back(CDRow{"Broken", "12x", "X", "S5"});
+    h.cd().tree.addChild(h.cd().tree.root(), "Broken", "S5");
+    h.dialogs.clear();
+    h.controller->refreshCD(0);
+    QCOMPARE(h.dialogs.texts("error"), QStringList{"'12x' is not a valid number"});
+    QCOMPARE(h.freeText(), QString());
+}
+
+QTEST_MAIN(TestCDSetState)
+#include "tst_cdsetstate.moc"
