@@ -312,9 +312,17 @@ OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep
 
 void applyLoadedCD(DesignedCD& cd, const LoadedCD& loaded, char sep)
 {
-    cd.rows.clear();
-    for (const CDRow& row : loaded.rows)
-        insertRow(cd, row, sep);
+    // Placing the rows one by one by the comparison in force gives the order
+    // of a stable sort of the file's order; the sort does it in n log n.
+    cd.rows = loaded.rows;
+    if (sortRows(cd, cd.comparison, sep)) {
+        // Only a size text that is not a number stops the sort, and the check
+        // let none through; insert one by one, which never fails.
+        std::vector<CDRow> rows = std::move(cd.rows);
+        cd.rows.clear();
+        for (CDRow& row : rows)
+            insertRow(cd, std::move(row), sep);
+    }
 
     cd.tree.ResetTree(cd.cdLabel);
     std::vector<CDNode*> rebuilt{cd.tree.root()};
