@@ -6,6 +6,8 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/main/softwarelistmodel.h"
+#include "gui/pictures/detailspanel.h"
+#include "gui/pictures/picturebox.h"
 #include "gui/main/softwarelistview.h"
 
 #include <QAction>
@@ -237,6 +239,7 @@ QWidget* TfrmMain::buildLeftColumn()
     setTitleColumns(m_lvMain);
     m_lvMain->header()->setSectionsClickable(true);
     connect(m_lvMain->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lvMainColumnClick);
+    connect(m_lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvMainChange);
     connect(m_lvMain, &SoftwareListView::addRequested, this, &TfrmMain::addSelectedTitles);
     connect(m_lvMain, &SoftwareListView::viewRequested, this, &TfrmMain::viewCommand);
     gbLayout->addWidget(m_lvMain, 1);
@@ -402,30 +405,29 @@ QWidget* TfrmMain::buildRightColumn()
     comLayout->addWidget(m_memComments);
 
     auto* details = new QWidget;
-    auto* detailsLayout = new QGridLayout(details);
+    auto* detailsLayout = new QHBoxLayout(details);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
-    detailsLayout->setSpacing(2);
+    detailsLayout->setSpacing(3);
+    auto* textSide = new QVBoxLayout;
+    textSide->setSpacing(2);
+    textSide->addWidget(gbComments, 1);
+    auto* yearRow = new QHBoxLayout;
     auto* yearCaption = new QLabel(QStringLiteral("Year:"));
     m_lblYear = new QLabel;
     m_lblYear->setObjectName(QStringLiteral("lblYear"));
     makeBold(m_lblYear);
-    auto* picCaption = new QLabel(QStringLiteral("Picture"));
-    // The picture box of the details panel replaces this frame when it is wired in.
-    auto* pic = new QLabel;
-    pic->setObjectName(QStringLiteral("dbiPic"));
-    pic->setFixedSize(99, 134);
-    pic->setFrameShape(QFrame::StyledPanel);
-    pic->setAlignment(Qt::AlignCenter);
-    pic->setCursor(Qt::PointingHandCursor);
-    m_dbiPic = pic;
-    auto* yearRow = new QHBoxLayout;
     yearRow->addWidget(yearCaption);
     yearRow->addWidget(m_lblYear, 1);
-    detailsLayout->addWidget(gbComments, 0, 0, 2, 1);
-    detailsLayout->addLayout(yearRow, 2, 0);
-    detailsLayout->addWidget(picCaption, 0, 1);
-    detailsLayout->addWidget(pic, 1, 1, 2, 1, Qt::AlignTop);
-    detailsLayout->setColumnStretch(0, 1);
+    textSide->addLayout(yearRow);
+    auto* pictureSide = new QVBoxLayout;
+    pictureSide->setSpacing(2);
+    pictureSide->addWidget(new QLabel(QStringLiteral("Picture")));
+    m_dbiPic = new PictureBox; // named dbiPic, 99 x 134, hand cursor
+    m_dbiPic->setFixedSize(PictureBox::kWidth, PictureBox::kHeight);
+    pictureSide->addWidget(m_dbiPic);
+    pictureSide->addStretch(1);
+    detailsLayout->addLayout(textSide, 1);
+    detailsLayout->addLayout(pictureSide, 0);
     layout->addWidget(details, 0);
 
     // Settings of the active designed CD.
@@ -480,6 +482,9 @@ QWidget* TfrmMain::buildRightColumn()
     freeLayout->addWidget(pbCapacity, 1, 0, 1, 2);
     settingsLayout->addWidget(freeBox, 1, 1);
     layout->addWidget(settings, 0);
+
+    m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);
+    connect(m_dbiPic, &PictureBox::doubleClicked, m_details, &DetailsPanel::pictureDoubleClicked);
 
     m_cdWidgets.efLabel = efLabel;
     m_cdWidgets.efCapacity = efCapacity;
@@ -693,8 +698,24 @@ void TfrmMain::lvCategChange()
     // The mouse may rest on the list while the choice changes (a click does that).
     if (m_lvCateg->underMouse())
         showHint(hint);
-    if (category)
+    if (category) {
+        m_details->showPlaceholder();
         emit categoryChosen();
+    }
+}
+
+void TfrmMain::lvMainChange()
+{
+    const QModelIndexList rows = m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title);
+    qint32 code = 0;
+    if (rows.size() == 1) {
+        const QString title = rows.first().data().toString();
+        setHint(m_lvMain, title);
+        if (m_lvMain->underMouse())
+            showHint(title);
+        code = m_softwareModel->rowAt(rows.first().row()).code;
+    }
+    m_details->softwareListChanged(int(rows.size()), code);
 }
 
 void TfrmMain::efFilterChange()

@@ -26,6 +26,8 @@ class QTreeView;
 namespace lorvo {
 
 class Dialogs;
+class DetailsPanel;
+class PictureBox;
 class SoftwareListModel;
 class SoftwareListView;
 
@@ -50,6 +52,7 @@ public:
     SoftwareListModel* softwareModel() const { return m_softwareModel; }
     SoftwareListView* softwareList() const { return m_lvMain; }
     QTreeView* categoryList() const { return m_lvCateg; }
+    DetailsPanel* details() const { return m_details; }
     QAction* action(const QString& objectName) const;
 
     // The selected rows of the software list, in list order, as designed-CD rows.
@@ -96,6 +99,7 @@ private:
     void showHint(const QString& hint);
 
     void lvCategChange();
+    void lvMainChange();
     void efFilterChange();
     void btnMatchClick();
     void lvMainColumnClick(int column);
@@ -118,7 +122,8 @@ private:
     QAction* m_btnMatch = nullptr;
     QPlainTextEdit* m_memComments = nullptr;
     QLabel* m_lblYear = nullptr;
-    QWidget* m_dbiPic = nullptr;
+    PictureBox* m_dbiPic = nullptr;
+    DetailsPanel* m_details = nullptr;
     QLabel* m_hintPanel = nullptr;
     QMenu* m_popView = nullptr;
     CDSetWidgets m_cdWidgets;

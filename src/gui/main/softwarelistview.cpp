@@ -10,9 +10,10 @@ namespace lorvo {
 
 SoftwareListView::SoftwareListView(QWidget* parent) : QTreeView(parent)
 {
-    // The view's own drag would start at the platform distance; ours starts at 5 pixels.
-    setDragEnabled(false);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Drag-enabled so that a press on a selected row keeps the whole selection for
+    // the drag; the drag itself starts here at 5 pixels, not at the platform distance.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
 }
 
 void SoftwareListView::keyPressEvent(QKeyEvent* event)
@@ -56,6 +57,9 @@ void SoftwareListView::mouseMoveEvent(QMouseEvent* event)
         // Below the threshold the press stays a plain click: no rubber band.
         return;
     }
+    // Other buttons start nothing.
+    if (event->buttons() != Qt::NoButton && !(event->buttons() & Qt::LeftButton))
+        return;
     QTreeView::mouseMoveEvent(event);
 }
 
@@ -71,6 +75,11 @@ void SoftwareListView::mouseDoubleClickEvent(QMouseEvent* event)
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit addRequested();
+}
+
+void SoftwareListView::startDrag(Qt::DropActions)
+{
+    beginDrag();
 }
 
 void SoftwareListView::beginDrag()
