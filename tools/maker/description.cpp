@@ -22,8 +22,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace lorvo::maker {

@@ -2,8 +2,8 @@
 // Writing catalogue files: whole files at once, or record files in large chunks.
 // Every failure throws FileError with the file's name and the system's text.
 #include <QByteArray>
-#include <QList>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 namespace lorvo::maker {
