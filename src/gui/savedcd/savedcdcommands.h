@@ -1,0 +1,63 @@
+#pragma once
+// The Save, Save All and Open commands and files dropped on the main window.
+// The file format is core's (savedcdwriter.h, savedcdreader.h); this class
+// asks for file names, shows the warnings and errors, and brings the CD
+// widgets in step with what was saved or loaded.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace lorvo {
+
+class Catalogue;
+class CDSetController;
+class Dialogs;
+
+class SavedCDCommands : public QObject {
+    Q_OBJECT
+public:
+    // clock gives the date written into saved files.
+    SavedCDCommands(CDSetController& cds, Dialogs& dialogs, const Catalogue& catalogue, std::function<QDate()> clock,
+                    char decimalSeparator, QObject* parent = nullptr);
+
+    // Filter of both file dialogs, in the dialogs service's notation.
+    static QString fileFilter();
+    // The extension of a path as a drop sees it: the text from the last "."
+    // on, empty when a path or drive separator follows that point.
+    static QString extensionOf(const QString& path);
+
+    // The path of the last .lrv file taken from a drop (empty before any).
+    const QString& droppedFile() const { return m_droppedFile; }
+
+public slots:
+    // Save: the current CD.
+    void save();
+    // Save All: CDs 1, 2 and 3 in this order, whatever tab is current; the
+    // status bar keeps what it shows.
+    void saveAll();
+    // Open: asks for a file and loads it into the current CD.
+    void open();
+    // Loads path into the current CD; true when it loaded.
+    bool openFile(const QString& path);
+    // Files dropped on the main window: only the first counts, and only when
+    // it is a saved-CD file.
+    void filesDropped(const QStringList& paths);
+
+private:
+    // Writes CD index, asking for a name when it has none; returns the path
+    // written, empty when nothing was written.
+    QString saveCD(int index);
+    // Reloads the CD's views; keepStatus leaves the file-name panel as it was.
+    void refresh(int index, bool keepStatus);
+
+    CDSetController& m_cds;
+    Dialogs& m_dialogs;
+    const Catalogue& m_catalogue;
+    std::function<QDate()> m_clock;
+    char m_sep;
+    QString m_droppedFile;
+};
+
+} // namespace lorvo
