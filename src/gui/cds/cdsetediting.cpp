@@ -17,6 +17,20 @@
 
 namespace lorvo {
 
+namespace {
+
+// Whether node is one of the tree's nodes, found by address alone: a saved
+// pointer may name a node that is gone and must not be followed.
+bool isLiveNode(const CDTree& tree, const CDNode* node)
+{
+    if (!node)
+        return false;
+    const std::vector<CDNode*> nodes = tree.preorder();
+    return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- selection
 
 std::vector<int> CDSetController::selectedRows(int index) const
@@ -122,7 +136,7 @@ void CDSetController::reloadTree(int index, const TreeState& state)
         if (state.expanded.contains(node))
             view->setExpanded(model->indexForNode(node), true);
     }
-    if (state.selected && tree.contains(state.selected))
+    if (isLiveNode(tree, state.selected))
         selectNode(index, state.selected);
 }
 
