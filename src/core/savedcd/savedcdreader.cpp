@@ -34,7 +34,7 @@ std::vector<QByteArrayView> splitLines(QByteArrayView bytes)
 
 QByteArrayView field(QByteArrayView line, qsizetype column, qsizetype width)
 {
-    if (column >= line.size())
+    if (column >= line.size() || width <= 0)
         return {};
     return line.sliced(column, qMin(width, line.size() - column));
 }
@@ -130,9 +130,8 @@ ParseResult parseSavedCD(QByteArrayView bytes)
         const qsizetype n = 6 + i;
         CDRow row = SplitRowLine(line(n));
         if (isTitleId(row.id) && !titleCode(row.id))
-            return parseError(QStringLiteral("Line %1: the code of %2 is not a valid whole number.")
-                                  .arg(n)
-                                  .arg(quoted(row.id)));
+            return parseError(
+                QStringLiteral("Line %1: the code of %2 is not a valid whole number.").arg(n).arg(quoted(row.id)));
         cd.rows.push_back(std::move(row));
     }
 
@@ -149,12 +148,10 @@ ParseResult parseSavedCD(QByteArrayView bytes)
     for (qsizetype n = 11 + rowCount; n <= qsizetype(lines.size()); ++n) {
         const std::optional<NodeLineParts> parts = SplitNodeLine(line(n));
         if (!parts || parts->id.isEmpty())
-            return parseError(
-                QStringLiteral("Line %1 is not a structure line: %2.").arg(n).arg(quoted(line(n))));
+            return parseError(QStringLiteral("Line %1 is not a structure line: %2.").arg(n).arg(quoted(line(n))));
         if (isTitleId(parts->id) && !titleCode(parts->id))
-            return parseError(QStringLiteral("Line %1: the code of %2 is not a valid whole number.")
-                                  .arg(n)
-                                  .arg(quoted(parts->id)));
+            return parseError(
+                QStringLiteral("Line %1: the code of %2 is not a valid whole number.").arg(n).arg(quoted(parts->id)));
         const std::optional<qint32> parent = parseWhole32(parts->parentText);
         if (!parent)
             return parseError(QStringLiteral("Line %1: the parent index %2 is not a valid whole number.")
@@ -244,9 +241,8 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
         else
             kept.sizeText.prepend(sep);
         if (!parseDecimal(kept.sizeText, sep))
-            return openError(QStringLiteral("Line %1: the size %2 is not a valid number.")
-                                 .arg(6 + i)
-                                 .arg(quoted(row.sizeText)));
+            return openError(
+                QStringLiteral("Line %1: the size %2 is not a valid number.").arg(6 + i).arg(quoted(row.sizeText)));
         cd.rows.push_back(std::move(kept));
     }
 
@@ -262,11 +258,11 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
         const qint32 parent = node.parentIndex;
         // Titles never hold children, so the nodes left out have none and
         // every later index moves down by the number left out before it.
-        const qsizetype before = std::lower_bound(cd.skipList.cbegin(), cd.skipList.cend(), parent) -
-                                 cd.skipList.cbegin();
+        const qsizetype before =
+            std::lower_bound(cd.skipList.cbegin(), cd.skipList.cend(), parent) - cd.skipList.cbegin();
         const qint64 adjusted = qint64(parent) - before;
-        const bool namesNode = parent >= 0 && parent < k && !std::binary_search(cd.skipList.cbegin(),
-                                                                              cd.skipList.cend(), parent);
+        const bool namesNode =
+            parent >= 0 && parent < k && !std::binary_search(cd.skipList.cbegin(), cd.skipList.cend(), parent);
         if (!namesNode || adjusted >= qint64(rebuiltKinds.size()) ||
             (rebuiltKinds[std::size_t(adjusted)] != 'R' && rebuiltKinds[std::size_t(adjusted)] != 'D'))
             return openError(QStringLiteral("Line %1: the parent index %2 names no directory of the structure.")
@@ -288,9 +284,9 @@ OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep
     const QByteArray head = file.peek(kSignature.size() + 2);
     if (file.error() != QFileDevice::NoError)
         return openError(FileError(path, file.errorString(), FileError::Operation::Read).message());
-    const bool signatureLine = head.startsWith(kSignature) &&
-                               (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
-                                head.mid(kSignature.size(), 2) == "\r\n");
+    const bool signatureLine =
+        head.startsWith(kSignature) && (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
+                                        head.mid(kSignature.size(), 2) == "\r\n");
     if (!signatureLine)
         return OpenResult{};
     const QByteArray bytes = file.readAll();

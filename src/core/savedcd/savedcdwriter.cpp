@@ -31,11 +31,10 @@ Total totalOf(const std::vector<CDRow>& rows, char sep)
     Total total;
     for (const CDRow& row : rows) {
         const std::optional<qint64> size = parseDecimal(row.sizeText, sep);
-        if (!size) {
+        if (!size || __builtin_add_overflow(total.units, *size, &total.units)) {
             total.badText = row.sizeText;
             return total;
         }
-        total.units += *size;
     }
     return total;
 }
@@ -116,9 +115,9 @@ std::optional<QString> writeSavedCD(QIODevice& device, const DesignedCD& cd, QBy
     for (const CDRow& row : cd.rows)
         out.line(rowLine(row, sep));
     out.line(kSeparatorLine);
-    out.line(PadRight("Total", kTotalsLabelWidth) + PadLeft(withSeparator(decimalText(total.units, sep), sep), kSizeWidth));
-    out.line(PadRight("Capacity", kTotalsLabelWidth) +
-             PadLeft(wholeText(cd.cdCapacity) + sep + '0', kSizeWidth));
+    out.line(PadRight("Total", kTotalsLabelWidth) +
+             PadLeft(withSeparator(decimalText(total.units, sep), sep), kSizeWidth));
+    out.line(PadRight("Capacity", kTotalsLabelWidth) + PadLeft(wholeText(cd.cdCapacity) + sep + '0', kSizeWidth));
     out.line(kBanner);
     out.line(kStructureHeading);
     if (cd.tree.root()) {
@@ -152,12 +151,12 @@ CapacityCheck checkCapacity(const DesignedCD& cd, char sep)
     const qint64 free = qint64(cd.cdCapacity) * kUnitsPerMb - total.units;
     if (free < 0) {
         check.state = CapacityCheck::Over;
-        check.message = QStringLiteral("Over = ") + QString::fromLatin1(decimalText(-free, sep)) +
-                        QStringLiteral(" Mb !!!");
+        check.message =
+            QStringLiteral("Over = ") + QString::fromLatin1(decimalText(-free, sep)) + QStringLiteral(" Mb !!!");
     } else if (free > 0) {
         check.state = CapacityCheck::Free;
-        check.message = QStringLiteral("Free = ") + QString::fromLatin1(decimalText(free, sep)) +
-                        QStringLiteral(" Mb !!!");
+        check.message =
+            QStringLiteral("Free = ") + QString::fromLatin1(decimalText(free, sep)) + QStringLiteral(" Mb !!!");
     } else {
         check.state = CapacityCheck::Exact;
     }

@@ -103,8 +103,7 @@ void TestSavedCDReader::splitRowLine_data()
         << QByteArray("S12\t        | CD002\x01  |  12,5\t  |   Alpha Tools \x7f\t") << QByteArray("S12")
         << QByteArray("CD002") << QByteArray("12,5") << QByteArray("Alpha Tools \x7f");
     QTest::newRow("title cut to 70") << "M1          | C       |      1.0 | " + QByteArray(70, 'a') + "bcd"
-                                     << QByteArray("M1") << QByteArray("C") << QByteArray("1.0")
-                                     << QByteArray(70, 'a');
+                                     << QByteArray("M1") << QByteArray("C") << QByteArray("1.0") << QByteArray(70, 'a');
     QTest::newRow("short line") << QByteArray("S1          | CD") << QByteArray("S1") << QByteArray("CD")
                                 << QByteArray() << QByteArray();
 }
@@ -126,8 +125,8 @@ void TestSavedCDReader::splitNodeLine_data()
     QTest::addColumn<QByteArray>("id");
     QTest::addColumn<QByteArray>("caption");
     QTest::addColumn<QByteArray>("parent");
-    QTest::newRow("plain") << QByteArray("S12*Alpha Tools*2") << true << QByteArray("S12")
-                           << QByteArray("Alpha Tools") << QByteArray("2");
+    QTest::newRow("plain") << QByteArray("S12*Alpha Tools*2") << true << QByteArray("S12") << QByteArray("Alpha Tools")
+                           << QByteArray("2");
     QTest::newRow("caption with stars") << QByteArray("D1*a*b**3") << true << QByteArray("D1") << QByteArray("a*b*")
                                         << QByteArray("3");
     QTest::newRow("empty caption") << QByteArray("D1**0") << true << QByteArray("D1") << QByteArray()
@@ -181,8 +180,8 @@ void TestSavedCDReader::exampleReadsBack()
     QCOMPARE(result.cd.client, QByteArray("No Name"));
     QCOMPARE(rowLines(cd.rows), rows);
     QCOMPARE(cd.comparison, Comparison(comparison));
-    QCOMPARE(treeLines(cd.tree), (QList<QByteArray>{"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0",
-                                                    "S12*Alpha Tools*2", "M45*Song*2"}));
+    QCOMPARE(treeLines(cd.tree),
+             (QList<QByteArray>{"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0", "S12*Alpha Tools*2", "M45*Song*2"}));
     QCOMPARE(cd.tree.directoryCounter(), 0);
     QCOMPARE(cd.cdLabel, QByteArray("MYCD01"));
     QCOMPARE(cd.cdCapacity, 650);
@@ -297,6 +296,7 @@ void TestSavedCDReader::damagedFileChangesNothing_data()
         return out;
     };
     QTest::newRow("capacity not a number") << replaced("   650.0\r\n", "   6x0.0\r\n") << "6x0";
+    QTest::newRow("capacity line too short") << replaced("Capacity                   650.0", "Capacity1") << "Line 11";
     QTest::newRow("capacity line empty") << replaced("Capacity                   650.0", "") << "Line 11";
     QTest::newRow("parent index not a number") << replaced("M45*Song*2", "M45*Song*2x") << "2x";
     QTest::newRow("parent index names no node") << replaced("M45*Song*2", "M45*Song*9") << "9";
@@ -304,8 +304,10 @@ void TestSavedCDReader::damagedFileChangesNothing_data()
     QTest::newRow("parent index names itself") << replaced("D1*Tools*0", "D1*Tools*2") << "Line 15";
     QTest::newRow("negative parent index") << replaced("M45*Song*2", "M45*Song*-1") << "-1";
     QTest::newRow("parent index names a title") << replaced("M45*Song*2", "M45*Song*1") << "Line 17";
-    QTest::newRow("node line without stars") << example + "Tools\r\n" << "Line 18";
-    QTest::newRow("blank line at the end") << example + "\r\n" << "Line 18";
+    QTest::newRow("node line without stars") << example + "Tools\r\n"
+                                             << "Line 18";
+    QTest::newRow("blank line at the end") << example + "\r\n"
+                                           << "Line 18";
     QTest::newRow("node code not a number") << replaced("S7*Big Suite*0", "S7a*Big Suite*0") << "S7a";
     QTest::newRow("row code not a number") << replaced("S7          |", "S7a         |") << "S7a";
     QTest::newRow("size not a number") << replaced("   650.0 | Big", "  6.50.0 | Big") << "6.50.0";
@@ -381,9 +383,8 @@ void TestSavedCDReader::noRowLines()
     QTemporaryDir dir;
     const QByteArray file = withLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
                                        "Client = No Name", "Label = EMPTY", "ID          | CD Name | Size(Mb) | Title",
-                                       kHyphens, "Total                        0.0",
-                                       "Capacity                   675,0", kBannerLine, "Structure Information:",
-                                       "D1*Tools*0", "D2*Sub*1"});
+                                       kHyphens, "Total                        0.0", "Capacity                   675,0",
+                                       kBannerLine, "Structure Information:", "D1*Tools*0", "D2*Sub*1"});
     DesignedCD cd;
     makePrevious(cd);
     const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, '.');
@@ -409,14 +410,12 @@ void TestSavedCDReader::emptyStructure()
 void TestSavedCDReader::titlesGoneFromCatalogue()
 {
     // Node lines: 1 S99 (gone), 2 D1, 3 M46 (gone), 4 D2 under 2, 5 S7 under 4.
-    const QByteArray file = withLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
-                                       "Client = No Name", "Label = GONE", "ID          | CD Name | Size(Mb) | Title",
-                                       "S99         | CD001   |      1.0 | Gone A",
-                                       "S7          | CD002   |    650.0 | Big Suite",
-                                       "M46         | CD003   |      2.0 | Gone B", kHyphens,
-                                       "Total                      653.0", "Capacity                   650.0",
-                                       kBannerLine, "Structure Information:", "S99*Gone A*0", "D1*Tools*0",
-                                       "M46*Gone B*2", "D2*Sub*2", "S7*Big Suite*4"});
+    const QByteArray file = withLines(
+        {"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004", "Client = No Name", "Label = GONE",
+         "ID          | CD Name | Size(Mb) | Title", "S99         | CD001   |      1.0 | Gone A",
+         "S7          | CD002   |    650.0 | Big Suite", "M46         | CD003   |      2.0 | Gone B", kHyphens,
+         "Total                      653.0", "Capacity                   650.0", kBannerLine,
+         "Structure Information:", "S99*Gone A*0", "D1*Tools*0", "M46*Gone B*2", "D2*Sub*2", "S7*Big Suite*4"});
     QTemporaryDir dir;
     DesignedCD cd;
     makePrevious(cd);
@@ -427,8 +426,7 @@ void TestSavedCDReader::titlesGoneFromCatalogue()
                                 "\"Gone B\" will be skipped, because doesn't exist in the actual database !!!"}));
     QCOMPARE(result.cd.skipList, (QList<int>{1, 3}));
     QCOMPARE(rowLines(cd.rows), QList<QByteArray>{"S7|CD002|650.0|Big Suite"});
-    QCOMPARE(treeLines(cd.tree),
-             (QList<QByteArray>{"R*GONE*-1", "D1*Tools*0", "D2*Sub*1", "S7*Big Suite*2"}));
+    QCOMPARE(treeLines(cd.tree), (QList<QByteArray>{"R*GONE*-1", "D1*Tools*0", "D2*Sub*1", "S7*Big Suite*2"}));
 }
 
 void TestSavedCDReader::fieldsBeyondTheirColumns()

@@ -47,8 +47,7 @@ void TestSavedCDText::padLeft_data()
     QTest::newRow("blanks in front") << QByteArray("3.0") << 8 << ' ' << QByteArray("     3.0");
     QTest::newRow("other fill") << QByteArray("5") << 2 << '0' << QByteArray("05");
     QTest::newRow("exact width") << QByteArray("1000.000") << 8 << ' ' << QByteArray("1000.000");
-    QTest::newRow("longer keeps its first characters") << QByteArray("1234.5678") << 8 << ' '
-                                                        << QByteArray("1234.567");
+    QTest::newRow("longer keeps its first characters") << QByteArray("1234.5678") << 8 << ' ' << QByteArray("1234.567");
     QTest::newRow("capacity of a million") << QByteArray("1000000.0") << 8 << ' ' << QByteArray("1000000.");
 }
 

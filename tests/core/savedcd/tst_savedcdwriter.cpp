@@ -189,12 +189,12 @@ void TestSavedCDWriter::totalsAndCapacity_data()
     QTest::newRow("whole total") << QList<QByteArray>{"600.0", "400.0"} << 650
                                  << QByteArray("Total                     1000.0")
                                  << QByteArray("Capacity                   650.0");
-    QTest::newRow("fractional total, rounded sums") << QList<QByteArray>{"650.0", "12.5", "3.25"} << 0
-                                                    << QByteArray("Total                     665.75")
-                                                    << QByteArray("Capacity                     0.0");
-    QTest::newRow("capacity of a million cut to eight") << QList<QByteArray>{"1.5"} << 1000000
-                                                        << QByteArray("Total                        1.5")
-                                                        << QByteArray("Capacity                1000000.");
+    QTest::newRow("fractional total, rounded sums")
+        << QList<QByteArray>{"650.0", "12.5", "3.25"} << 0 << QByteArray("Total                     665.75")
+        << QByteArray("Capacity                     0.0");
+    QTest::newRow("capacity of a million cut to eight")
+        << QList<QByteArray>{"1.5"} << 1000000 << QByteArray("Total                        1.5")
+        << QByteArray("Capacity                1000000.");
 }
 
 void TestSavedCDWriter::totalsAndCapacity()
@@ -378,9 +378,8 @@ void TestSavedCDWriter::saveIntoReadOnlyFolderKeepsOldFile()
     const QByteArray old = exampleFile() + "old tail\r\n";
     writeFile(path, old);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     {
         QFile probe(folder + "/probe");
         if (probe.open(QIODevice::WriteOnly)) {
