@@ -1,0 +1,268 @@
+#pragma once
+// The CD widgets as the main window makes them (same object names), a fixture
+// catalogue, scripted dialogs and the saved-CD commands over them, with a
+// fixed clock and a folder for the files written.
+#include "core/catalogue/catalogue.h"
+#include "core/cds/designedcd.h"
+#include "gui/cds/cdmodels.h"
+#include "gui/cds/cdsetcontroller.h"
+#include "gui/cds/cdsetwidgets.h"
+#include "gui/cds/integeredit.h"
+#include "gui/savedcd/savedcdcommands.h"
+#include "tests/support/core/fixture.h"
+#include "tests/support/gui/scripteddialogs.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace lorvo::test {
+
+inline const QDate kToday(2004, 3, 5);
+
+// Scripted dialogs that also let a test look at the window when an error box
+// comes up (the real box runs an event loop that repaints it).
+class WatchedDialogs : public ScriptedDialogs {
+public:
+    std::function<void(const QString&)> onError;
+    void error(QWidget* parent, const QString& text) override
+    {
+        ScriptedDialogs::error(parent, text);
+        if (onError)
+            onError(text);
+    }
+};
+
+// The lines of the worked example file: label MYCD01, capacity 650, client
+// "No Name", written on 5 March 2004 with "." as the separator.
+inline QList<QByteArray> exampleLines()
+{
+    return {
+        "Lorvo Professional 2.20 or higher",
+        "Date (D/M/Y) = 05/03/2004",
+        "Client = No Name",
+        "Label = MYCD01",
+        "ID          | CD Name | Size(Mb) | Title",
+        "S7          | CD001   |    650.0 | Big Suite",
+        "S12         | CD002   |     12.5 | Alpha Tools",
+        "M45         | CD003   |     3.25 | Song",
+        "---------------------------------------------------------------------------------",
+        "Total                     665.75",
+        "Capacity                   650.0",
+        "#*******************************************************************************#",
+        "Structure Information:",
+        "S7*Big Suite*0",
+        "D1*Tools*0",
+        "S12*Alpha Tools*2",
+        "M45*Song*2",
+    };
+}
+
+inline QByteArray joinLines(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+// The tree as "id*text*parentIndex" lines in pre-order, root included.
+inline QList<QByteArray> treeLines(const CDTree& tree)
+{
+    QList<QByteArray> out;
+    if (!tree.root())
+        return out;
+    for (const CDNode* node : tree.preorder()) {
+        const int parent = node->parent() ? tree.indexOf(node->parent()) : -1;
+        out.append(node->id() + '*' + node->text + '*' + QByteArray::number(parent));
+    }
+    return out;
+}
+
+inline QList<QByteArray> rowLines(const std::vector<CDRow>& rows)
+{
+    QList<QByteArray> out;
+    for (const CDRow& row : rows)
+        out.append(row.id + '|' + row.cdName + '|' + row.sizeText + '|' + row.title);
+    return out;
+}
+
+struct SavedCDHarness {
+    explicit SavedCDHarness(char sep = '.', qint32 capacity = 650) : sep(sep)
+    {
+        fx.addCategory(1, "Games")
+            .addSoftware(7, "Big Suite", 6500000, "CD001", 1)
+            .addSoftware(12, "Alpha Tools", 125000, "CD002", 1)
+            .addSoftware(3, "Zeta Game", 1000000, "CD004", 1)
+            .addSoftware(4, "Echo", 500000, "CD005", 1)
+            .addMelody(45, 7, "Song", 32500)
+            .addMelody(46, 7, "Tune", 10000);
+        if (!fx.write())
+            qFatal("cannot write the fixture catalogue");
+        catalogue = std::make_unique<Catalogue>(fx.folder());
+
+        window.setObjectName("frmMain");
+        auto* layout = new QVBoxLayout(&window);
+        w.window = &window;
+        w.pageControl = new QTabWidget(&window);
+        w.pageControl->setObjectName("PageControl");
+        layout->addWidget(w.pageControl);
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            auto* sheet = new QWidget;
+            sheet->setObjectName("tsCD" + n);
+            auto* sheetLayout = new QVBoxLayout(sheet);
+            auto* stack = new QStackedWidget(sheet);
+            sheetLayout->addWidget(stack);
+            auto* list = new QTreeView;
+            list->setObjectName("lvCD" + n);
+            auto* tree = new QTreeView;
+            tree->setObjectName("tvCD" + n);
+            stack->addWidget(list);
+            stack->addWidget(tree);
+            w.pageControl->addTab(sheet, "tsCD" + n);
+            w.stacks[size_t(i)] = stack;
+            w.lists[size_t(i)] = list;
+            w.trees[size_t(i)] = tree;
+        }
+        w.efLabel = new QLineEdit(&window);
+        w.efLabel->setObjectName("efLabel");
+        w.efCapacity = new TIntegerEdit(&window);
+        w.efCapacity->setObjectName("efCapacity");
+        w.efClient = new QLineEdit("No Name", &window);
+        w.efClient->setObjectName("efClient");
+        w.lblFree = new QLabel(&window);
+        w.lblFree->setObjectName("lblFree");
+        w.capacityBar = new QProgressBar(&window);
+        w.capacityBar->setObjectName("pbCapacity");
+        w.statusBar = new QStatusBar(&window);
+        w.statusBar->setObjectName("StatusBar");
+        w.statusFilePanel = new QLabel(w.statusBar);
+        w.statusBar->addPermanentWidget(w.statusFilePanel);
+        for (QWidget* field : {static_cast<QWidget*>(w.efLabel), static_cast<QWidget*>(w.efCapacity),
+                               static_cast<QWidget*>(w.efClient), static_cast<QWidget*>(w.lblFree),
+                               static_cast<QWidget*>(w.capacityBar), static_cast<QWidget*>(w.statusBar)})
+            layout->addWidget(field);
+        window.resize(640, 480);
+        controller = std::make_unique<CDSetController>(w, dialogs, sep, capacity);
+        commands = std::make_unique<SavedCDCommands>(
+            *controller, dialogs, *catalogue, [this] { return today; }, sep);
+    }
+
+    ~SavedCDHarness()
+    {
+        // The commands refer to the controller, the controller to the widgets.
+        commands.reset();
+        controller.reset();
+    }
+
+    static CDRow row(const char* title, const QByteArray& size, const char* cdName, const char* id)
+    {
+        return CDRow{title, size, cdName, id};
+    }
+
+    int current() const { return controller->currentIndex(); }
+    DesignedCD& cd(int i = -1) { return controller->cd(i < 0 ? current() : i); }
+    QString outPath(const QString& name) const { return out.filePath(name); }
+    QString tabCaption(int i) const { return w.pageControl->tabText(i); }
+
+    // A size text in the harness's number format ("12.5" -> "12,5" with ',').
+    QByteArray size(QByteArray text) const { return text.replace('.', sep); }
+
+    // The worked example put into CD i: rows in title order, tree with the
+    // directory Tools, label MYCD01, capacity 650.
+    void makeExample(int i)
+    {
+        DesignedCD& c = cd(i);
+        c.cdLabel = "MYCD01";
+        c.cdCapacity = 650;
+        c.comparison = Comparison::Title;
+        c.rows = {
+            row("Alpha Tools", size("12.5"), "CD002", "S12"),
+            row("Big Suite", size("650.0"), "CD001", "S7"),
+            row("Song", size("3.25"), "CD003", "M45"),
+        };
+        c.tree.ResetTree(c.cdLabel);
+        CDNode* root = c.tree.root();
+        c.tree.addChild(root, "Big Suite", "S7");
+        CDNode* tools = c.tree.addChild(root, "Tools", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
+        c.tree.addChild(tools, "Alpha Tools", "S12");
+        c.tree.addChild(tools, "Song", "M45");
+        controller->refreshCD(i);
+    }
+
+    // Titles of CD i as its list view shows them, top to bottom.
+    QStringList shownTitles(int i)
+    {
+        QStringList out;
+        const CDListModel* model = controller->listModel(i);
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r, CDListModel::Title)).toString();
+        return out;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+    // Everything of CD i that a load or save may change, and the fields that show it.
+    struct Snapshot {
+        QList<QByteArray> rows;
+        QList<QByteArray> tree;
+        QByteArray label;
+        qint32 capacity = 0;
+        QString fileName;
+        Comparison comparison = Comparison::None;
+        QString tab, labelField, capacityField, client, free, status;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot(int i)
+    {
+        const DesignedCD& c = cd(i);
+        return Snapshot{rowLines(c.rows),
+                        treeLines(c.tree),
+                        c.cdLabel,
+                        c.cdCapacity,
+                        c.cdFileName,
+                        c.comparison,
+                        tabCaption(i),
+                        w.efLabel->text(),
+                        w.efCapacity->text(),
+                        w.efClient->text(),
+                        w.lblFree->text(),
+                        w.statusFilePanel->text()};
+    }
+
+    char sep;
+    QDate today = kToday;
+    CatalogueFixture fx;
+    std::unique_ptr<Catalogue> catalogue;
+    QTemporaryDir out;
+    QWidget window;
+    CDSetWidgets w;
+    WatchedDialogs dialogs;
+    std::unique_ptr<CDSetController> controller;
+    std::unique_ptr<SavedCDCommands> commands;
+};
+
+} // namespace lorvo::test
