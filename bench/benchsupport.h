@@ -17,4 +17,8 @@ qint64 rawRead(const QString& path);
 // Median wall time in seconds of `runs` calls of fn.
 double medianSeconds(int runs, const std::function<void()>& fn);
 
+// Median processor time in seconds of `runs` calls of fn. On a machine shared
+// with builds, processor time is far steadier than wall time.
+double medianCpuSeconds(int runs, const std::function<void()>& fn);
+
 } // namespace lorvo::bench

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,6 +12,18 @@ namespace lorvo {
 namespace {
 
 constexpr qsizetype kChunkBytes = 64 * 1024;
+
+// The hot loops read keys straight from the chunk buffer; these inline loads
+// keep that to a few instructions per record.
+inline qint32 keyAt(const char* p)
+{
+    return qFromLittleEndian<qint32>(p);
+}
+
+inline qint64 int64At(const char* p)
+{
+    return qFromLittleEndian<qint64>(p);
+}
 
 // Delivers each whole record of an open device to onRecord until it returns
 // false. The chunk is a whole number of records, so a record never straddles
@@ -65,7 +77,7 @@ std::optional<Record> findFirst(const QString& path, int recordSize, qint32 key,
 {
     std::optional<Record> found;
     scanFile(path, recordSize, [&](const char* record) {
-        if (readI32(record) != key)
+        if (keyAt(record) != key)
             return true;
         found = decode(record);
         return false;
@@ -73,49 +85,173 @@ std::optional<Record> findFirst(const QString& path, int recordSize, qint32 key,
     return found;
 }
 
-// A bit per hash bucket of the wanted keys: most records of a pass are not
-// wanted, and one bit test rejects them before the set is consulted.
-class KeyFilter {
+// The keys a batch lookup still waits for. A bitmap with one bit per bucket
+// rejects most records of a pass with one bit test (its bucket folds the high
+// bits onto the low ones, so ascending codes walk it in order); the rest are
+// looked up in a flat open-addressing table that stays in the cache.
+class WantedKeys {
 public:
-    explicit KeyFilter(const QSet<qint32>& keys)
+    explicit WantedKeys(const QList<qint32>& keys)
     {
-        int bits = 10;
-        while (bits < 22 && (qsizetype(1) << bits) < keys.size() * 32)
-            ++bits;
-        m_shift = 32 - bits;
-        m_words.assign(size_t(1) << (bits - 6), 0);
+        m_filterBits = 10;
+        while (m_filterBits < 22 && (qsizetype(1) << m_filterBits) < keys.size() * 32)
+            ++m_filterBits;
+        m_filter.assign(size_t(1) << (m_filterBits - 6), 0);
+        m_tableBits = 4;
+        while ((qsizetype(1) << m_tableBits) < keys.size() * 2)
+            ++m_tableBits;
+        m_keys.assign(size_t(1) << m_tableBits, 0);
+        m_used.assign(m_keys.size() / 64 + 1, 0);
+        m_found.assign(m_keys.size() / 64 + 1, 0);
         for (qint32 k : keys) {
-            const quint32 h = bucket(k);
-            m_words[h >> 6] |= quint64(1) << (h & 63);
+            const quint32 b = filterBucket(k);
+            m_filter[b >> 6] |= quint64(1) << (b & 63);
+            quint32 slot = tableSlot(k);
+            while (test(m_used, slot) && m_keys[slot] != k)
+                slot = (slot + 1) & mask();
+            if (!test(m_used, slot)) {
+                set(m_used, slot);
+                m_keys[slot] = k;
+                ++m_pending;
+            }
         }
     }
-    bool mayContain(qint32 key) const
+    // True the first time a wanted key is offered, false otherwise.
+    bool take(qint32 key)
     {
-        const quint32 h = bucket(key);
-        return (m_words[h >> 6] >> (h & 63)) & 1;
+        const quint32 b = filterBucket(key);
+        if (!((m_filter[b >> 6] >> (b & 63)) & 1))
+            return false;
+        for (quint32 slot = tableSlot(key); test(m_used, slot); slot = (slot + 1) & mask()) {
+            if (m_keys[slot] != key)
+                continue;
+            if (test(m_found, slot))
+                return false;
+            set(m_found, slot);
+            --m_pending;
+            return true;
+        }
+        return false;
+    }
+    qsizetype pending() const { return m_pending; }
+
+private:
+    static bool test(const std::vector<quint64>& bits, quint32 i) { return (bits[i >> 6] >> (i & 63)) & 1; }
+    static void set(std::vector<quint64>& bits, quint32 i) { bits[i >> 6] |= quint64(1) << (i & 63); }
+    quint32 mask() const { return (quint32(1) << m_tableBits) - 1; }
+    quint32 filterBucket(qint32 key) const
+    {
+        const quint32 k = quint32(key);
+        return (k ^ (k >> m_filterBits) ^ (k >> (2 * m_filterBits % 32))) & ((quint32(1) << m_filterBits) - 1);
+    }
+    quint32 tableSlot(qint32 key) const { return (quint32(key) * 0x9E3779B1u) >> (32 - m_tableBits); }
+
+    std::vector<quint64> m_filter;
+    int m_filterBits = 10;
+    std::vector<qint32> m_keys;
+    std::vector<quint64> m_used;
+    std::vector<quint64> m_found;
+    int m_tableBits = 4;
+    qsizetype m_pending = 0;
+};
+
+// The texts of a whole batch in one buffer, handed out as QByteArrays that
+// share it: one allocation per batch instead of one per text. The buffer is
+// sized for the longest possible texts up front and never moves; only the
+// pages actually written are ever touched. Each text is followed by a '\0' so
+// constData() stays a C string. A text that is later modified detaches from
+// the buffer as any shared QByteArray does.
+class TextArena {
+public:
+    explicit TextArena(qsizetype capacity)
+        : m_buffer(capacity, Qt::Uninitialized), m_base(m_buffer.data()) // data() before any sharing: no detach
+    {
+    }
+    QByteArray add(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return QByteArray();
+        if (m_used + text.size() + 1 > m_buffer.size())
+            return text.toByteArray(); // only if the file grew while it was read
+        char* const start = m_base + m_used;
+        std::memcpy(start, text.data(), size_t(text.size()));
+        start[text.size()] = '\0';
+        m_used += text.size() + 1;
+        QByteArray::DataPointer shared = m_buffer.data_ptr(); // takes a reference, copies nothing
+        shared.ptr = start;
+        shared.size = text.size();
+        return QByteArray(std::move(shared));
     }
 
 private:
-    quint32 bucket(qint32 key) const { return (quint32(key) * 0x9E3779B1u) >> m_shift; }
-    std::vector<quint64> m_words;
-    int m_shift = 0;
+    QByteArray m_buffer;
+    char* m_base;
+    qsizetype m_used = 0;
 };
 
-template <typename Record, typename Decode>
-QHash<qint32, Record> findMany(const QString& path, int recordSize, const QList<qint32>& codes, Decode decode)
+// How a batch lookup takes a record apart: the numbers straight away, the
+// texts into the arena.
+template <typename Record> struct BatchLayout;
+
+template <> struct BatchLayout<TSoftwareRecord> {
+    static constexpr int recordSize = kSoftwareRecordSize;
+    static constexpr int textCount = 3;
+    static constexpr int slotOffset[textCount] = {sw::Title, sw::CDName, sw::Comments};
+    static constexpr int slotSize[textCount] = {sw::TitleSlot, sw::CDNameSlot, sw::CommentsSlot};
+    static constexpr QByteArray TSoftwareRecord::* member[textCount] = {
+        &TSoftwareRecord::Title, &TSoftwareRecord::CDName, &TSoftwareRecord::Comments};
+    static TSoftwareRecord numbers(const char* r)
+    {
+        TSoftwareRecord s;
+        s.Code = keyAt(r + sw::Code);
+        s.Size = int64At(r + sw::Size);
+        s.CategoryId = keyAt(r + sw::CategoryId);
+        s.Year = qFromLittleEndian<quint16>(r + sw::Year);
+        return s;
+    }
+};
+
+template <> struct BatchLayout<TMelodyRecord> {
+    static constexpr int recordSize = kMelodyRecordSize;
+    static constexpr int textCount = 1;
+    static constexpr int slotOffset[textCount] = {mel::Title};
+    static constexpr int slotSize[textCount] = {mel::TitleSlot};
+    static constexpr QByteArray TMelodyRecord::* member[textCount] = {&TMelodyRecord::Title};
+    static TMelodyRecord numbers(const char* r)
+    {
+        TMelodyRecord m;
+        m.Code = keyAt(r + mel::Code);
+        m.AlbumCode = keyAt(r + mel::AlbumCode);
+        m.Size = int64At(r + mel::Size);
+        return m;
+    }
+};
+
+template <typename Record> QHash<qint32, Record> findMany(const QString& path, const QList<qint32>& codes)
 {
+    using Layout = BatchLayout<Record>;
     QHash<qint32, Record> found;
     if (codes.isEmpty())
         return found;
-    QSet<qint32> pending(codes.cbegin(), codes.cend());
-    const KeyFilter filter(pending);
-    found.reserve(pending.size());
-    scanFile(path, recordSize, [&](const char* record) {
-        const qint32 key = readI32(record);
-        if (!filter.mayContain(key) || !pending.remove(key))
+    WantedKeys wanted(codes);
+    QFile file(path);
+    openForReading(file);
+    // Never more hits than the file has records, whatever the number of keys.
+    const qsizetype maxHits = std::min<qsizetype>(wanted.pending(), qsizetype(file.size() / Layout::recordSize));
+    qsizetype longestTexts = 0;
+    for (int i = 0; i < Layout::textCount; ++i)
+        longestTexts += Layout::slotSize[i]; // each slot's text plus its '\0'
+    TextArena arena(maxHits * longestTexts);
+    found.reserve(maxHits);
+    scanRecords(file, path, Layout::recordSize, [&](const char* record) {
+        const qint32 key = keyAt(record);
+        if (!wanted.take(key))
             return true; // not wanted, or an earlier record already won
-        found.insert(key, decode(record));
-        return !pending.isEmpty();
+        Record decoded = Layout::numbers(record);
+        for (int i = 0; i < Layout::textCount; ++i)
+            decoded.*Layout::member[i] = arena.add(slotText(record + Layout::slotOffset[i], Layout::slotSize[i]));
+        found.emplace(key, std::move(decoded));
+        return wanted.pending() > 0;
     });
     return found;
 }
@@ -190,12 +326,12 @@ std::optional<TCategoryRecord> Catalogue::FindCategory(qint32 id) const
 
 QHash<qint32, TSoftwareRecord> Catalogue::FindSoftwareBatch(const QList<qint32>& codes) const
 {
-    return findMany<TSoftwareRecord>(filePath(kMainFile), kSoftwareRecordSize, codes, decodeSoftware);
+    return findMany<TSoftwareRecord>(filePath(kMainFile), codes);
 }
 
 QHash<qint32, TMelodyRecord> Catalogue::FindMelodyBatch(const QList<qint32>& codes) const
 {
-    return findMany<TMelodyRecord>(filePath(kMelodyFile), kMelodyRecordSize, codes, decodeMelody);
+    return findMany<TMelodyRecord>(filePath(kMelodyFile), codes);
 }
 
 std::vector<TCategoryRecord> Catalogue::readCategories() const
@@ -212,7 +348,7 @@ void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qi
                                       QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows)
 {
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
-        if (readI32(record + sw::CategoryId) != categoryId)
+        if (keyAt(record + sw::CategoryId) != categoryId)
             return true;
         const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
         if (!filter.isEmpty()) {
@@ -223,8 +359,8 @@ void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qi
         }
         const QByteArrayView cdName = slotText(record + sw::CDName, sw::CDNameSlot);
         SoftwareRow& row = rows.emplace_back();
-        row.code = readI32(record + sw::Code);
-        row.size = readI64(record + sw::Size);
+        row.code = keyAt(record + sw::Code);
+        row.size = int64At(record + sw::Size);
         row.titleLength = quint8(title.size());
         row.cdNameLength = quint8(cdName.size());
         std::memcpy(row.title, title.data(), size_t(title.size()));

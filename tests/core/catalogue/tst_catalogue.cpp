@@ -2,6 +2,7 @@
 #include "tests/support/core/fixture.h"
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QTest>
 
@@ -335,7 +336,8 @@ private slots:
         CatalogueFixture fx;
         for (int i = 0; i < 600; ++i) {
             const qint32 code = (i * 37) % 450 - 50; // repeats codes, includes negatives
-            fx.addSoftware(code, "S" + QByteArray::number(i), i, "", 1);
+            fx.addSoftware(code, "S" + QByteArray::number(i), i, i % 3 ? "CD" + QByteArray::number(i) : "", i % 5,
+                           quint16(1990 + i), i % 2 ? QByteArray(i % 256, 'c') : QByteArray());
             fx.addMelody(code, i, "M" + QByteArray::number(i), i);
         }
         QVERIFY(fx.write());
@@ -352,17 +354,54 @@ private slots:
             QCOMPARE(software.contains(key), one.has_value());
             if (one) {
                 ++hits;
-                QCOMPARE(software.value(key).Title, one->Title);
-                QCOMPARE(software.value(key).Size, one->Size);
+                const TSoftwareRecord batch = software.value(key);
+                QCOMPARE(batch.Code, one->Code);
+                QCOMPARE(batch.Title, one->Title);
+                QCOMPARE(batch.Size, one->Size);
+                QCOMPARE(batch.CDName, one->CDName);
+                QCOMPARE(batch.CategoryId, one->CategoryId);
+                QCOMPARE(batch.Year, one->Year);
+                QCOMPARE(batch.Comments, one->Comments);
             }
             const auto mel = catalogue.FindMelody(key);
             QCOMPARE(melodies.contains(key), mel.has_value());
-            if (mel)
+            if (mel) {
                 QCOMPARE(melodies.value(key).Title, mel->Title);
+                QCOMPARE(melodies.value(key).AlbumCode, mel->AlbumCode);
+                QCOMPARE(melodies.value(key).Size, mel->Size);
+            }
         }
         QVERIFY(hits > 50);
         QVERIFY(software.size() < keys.size()); // some keys missed
         QVERIFY(catalogue.FindSoftwareBatch({}).isEmpty());
+    }
+
+    // The texts of a batch answer behave as independent byte arrays.
+    void batchTextsAreIndependent()
+    {
+        CatalogueFixture fx;
+        fx.addSoftware(1, "ONE", 0, "CD1", 1, 0, "first").addSoftware(2, "TWO", 0, "CD2", 1, 0, "second");
+        QVERIFY(fx.write());
+        QHash<qint32, TSoftwareRecord> found = Catalogue(fx.folder()).FindSoftwareBatch({1, 2});
+        QCOMPARE(found.size(), 2);
+        for (const TSoftwareRecord& r : std::as_const(found)) {
+            for (const QByteArray* text : {&r.Title, &r.CDName, &r.Comments})
+                QCOMPARE(qsizetype(std::strlen(text->constData())), text->size()); // still C strings
+        }
+        TSoftwareRecord one = found.take(1);
+        one.Title.append(" MORE");
+        one.CDName[0] = 'X';
+        QCOMPARE(one.Title, QByteArray("ONE MORE"));
+        QCOMPARE(one.CDName, QByteArray("XD1"));
+        const TSoftwareRecord two = found.take(2);
+        found.clear();
+        QCOMPARE(two.Title, QByteArray("TWO"));
+        QCOMPARE(two.CDName, QByteArray("CD2"));
+        QCOMPARE(two.Comments, QByteArray("second"));
+        QByteArray last = two.Comments; // a copy grows without touching the original
+        last.append(QByteArray(1000, 'z'));
+        QCOMPARE(last.size(), 1006);
+        QCOMPARE(two.Comments, QByteArray("second"));
     }
 
     void filterSoftware_data()
