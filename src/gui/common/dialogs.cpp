@@ -59,7 +59,10 @@ void messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, c
 
 } // namespace
 
-void RealDialogs::beep() { QApplication::beep(); }
+void RealDialogs::beep()
+{
+    QApplication::beep();
+}
 
 void RealDialogs::error(QWidget* parent, const QString& text)
 {
@@ -127,9 +130,9 @@ QString RealDialogs::saveFile(QWidget* parent, const QString& title, const QStri
     // and ask before replacing, as the dialog could not.
     if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
         path += QLatin1Char('.') + suffix;
-        if (QFileInfo::exists(path)
-            && !confirm(parent, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                    .arg(QFileInfo(path).fileName())))
+        if (QFileInfo::exists(path) &&
+            !confirm(parent,
+                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName())))
             return {};
     }
     return path;

@@ -23,7 +23,10 @@ DetailsPanel::DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QLabel* lblYea
     connect(m_dbiPic, &PictureBox::doubleClicked, this, &DetailsPanel::pictureDoubleClicked);
 }
 
-QWidget* DetailsPanel::window() const { return m_dbiPic->window(); }
+QWidget* DetailsPanel::window() const
+{
+    return m_dbiPic->window();
+}
 
 bool DetailsPanel::loadPlaceholder()
 {
@@ -37,7 +40,10 @@ bool DetailsPanel::loadPlaceholder()
     return false;
 }
 
-void DetailsPanel::showPlaceholder() { loadPlaceholder(); }
+void DetailsPanel::showPlaceholder()
+{
+    loadPlaceholder();
+}
 
 void DetailsPanel::ShowTitleDetails(qint32 code)
 {

@@ -45,7 +45,10 @@ void TfrmFullScreen::FormCreate()
     m_image->setGeometry(rect());
 }
 
-QString TfrmFullScreen::loadPicture(const QString& path) { return m_image->loadFile(path); }
+QString TfrmFullScreen::loadPicture(const QString& path)
+{
+    return m_image->loadFile(path);
+}
 
 void TfrmFullScreen::keyPressEvent(QKeyEvent* event)
 {

@@ -7,7 +7,9 @@
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
+
 #include <jpeglib.h>
+// After jpeglib.h: the warning codes.
 #include <jerror.h>
 
 namespace lorvo {
@@ -24,15 +26,18 @@ QSize fittedSize(QSize natural, QSize box, bool enlarge)
 namespace {
 
 // libjpeg's rounding of a scaled dimension: ceil(size * num / 8).
-int scaledDimension(int size, int num) { return int((qint64(size) * num + 7) / 8); }
+int scaledDimension(int size, int num)
+{
+    return int((qint64(size) * num + 7) / 8);
+}
 
 } // namespace
 
 int coveringScaleEighths(QSize natural, QSize target)
 {
     for (int num = 1; num < 8; ++num) {
-        if (scaledDimension(natural.width(), num) >= target.width()
-            && scaledDimension(natural.height(), num) >= target.height())
+        if (scaledDimension(natural.width(), num) >= target.width() &&
+            scaledDimension(natural.height(), num) >= target.height())
             return num;
     }
     return 8;
@@ -116,8 +121,8 @@ QString pictureMessage(const QString& name, const QString& description)
 // The part of the decode that libjpeg may leave by longjmp. It owns nothing
 // with a destructor that a jump could skip: the image and the row buffer live
 // in the caller.
-bool runDecode(Decompressor& d, QByteArrayView data, QSize box, bool enlarge, LoadedPicture& out,
-               QString& refusal, QByteArray& rowBuffer)
+bool runDecode(Decompressor& d, QByteArrayView data, QSize box, bool enlarge, LoadedPicture& out, QString& refusal,
+               QByteArray& rowBuffer)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (setjmp(d.err.jump))

@@ -16,9 +16,9 @@ inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 inline constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 
 struct LoadedPicture {
-    QImage image;       // null on failure
-    QString error;      // empty on success
-    QSize naturalSize;  // the size the file declares, when its header could be read
+    QImage image;         // null on failure
+    QString error;        // empty on success
+    QSize naturalSize;    // the size the file declares, when its header could be read
     int scaleEighths = 0; // the DCT scale used: image is about naturalSize * scaleEighths / 8
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };

@@ -36,7 +36,10 @@ void PictureBox::setImage(QImage image)
     update();
 }
 
-void PictureBox::clear() { setImage(QImage()); }
+void PictureBox::clear()
+{
+    setImage(QImage());
+}
 
 void PictureBox::setEnlarge(bool enlarge)
 {
@@ -60,9 +63,8 @@ void PictureBox::rescale()
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize target = pictureRect().size() * dpr;
-    const QImage scaled = target == m_image.size()
-                              ? m_image
-                              : m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        target == m_image.size() ? m_image : m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_scaled = QPixmap::fromImage(scaled);
     m_scaled.setDevicePixelRatio(dpr);
 }

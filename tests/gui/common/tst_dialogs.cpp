@@ -35,13 +35,16 @@ void TestDialogs::qtFilter_data()
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
 #ifdef Q_OS_WIN
-    QTest::newRow("saved cd") << "Saved CD (*.LRV)|*.lrv" << "Saved CD (*.LRV) (*.lrv)";
+    QTest::newRow("saved cd") << "Saved CD (*.LRV)|*.lrv"
+                              << "Saved CD (*.LRV) (*.lrv)";
 #else
-    QTest::newRow("saved cd") << "Saved CD (*.LRV)|*.lrv" << "Saved CD (*.LRV) (*.[lL][rR][vV])";
-    QTest::newRow("two pairs, pattern list")
-        << "Pictures|*.jpg;*.jpeg|All|*.*" << "Pictures (*.[jJ][pP][gG] *.[jJ][pP][eE][gG]);;All (*.*)";
+    QTest::newRow("saved cd") << "Saved CD (*.LRV)|*.lrv"
+                              << "Saved CD (*.LRV) (*.[lL][rR][vV])";
+    QTest::newRow("two pairs, pattern list") << "Pictures|*.jpg;*.jpeg|All|*.*"
+                                             << "Pictures (*.[jJ][pP][gG] *.[jJ][pP][eE][gG]);;All (*.*)";
 #endif
-    QTest::newRow("already Qt form") << "Text (*.txt)" << "Text (*.txt)";
+    QTest::newRow("already Qt form") << "Text (*.txt)"
+                                     << "Text (*.txt)";
 }
 
 void TestDialogs::qtFilter()
@@ -77,8 +80,7 @@ void TestDialogs::scriptedAnswersInOrderAndFlagsUnqueued()
 }
 
 // Runs `check` on the modal box once it is shown, then closes it with `button`.
-template <typename Box, typename Check>
-static void whenModal(Check check)
+template <typename Box, typename Check> static void whenModal(Check check)
 {
     QTimer::singleShot(0, [check] {
         auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());

@@ -168,16 +168,25 @@ void TestDetailsPanel::selectionReactions_data()
     QTest::addColumn<bool>("titlePicture"); // 77.jpg still shown and PicturePath kept
 
     const QString kept = QStringLiteral("A fine game");
-    QTest::newRow("list: one row") << "list" << 1 << QByteArray("78") << "Caf\u00e9 edition" << "2001" << false;
-    QTest::newRow("list: two rows") << "list" << 2 << QByteArray("78") << "" << "1999" << true;
-    QTest::newRow("list: none") << "list" << 0 << QByteArray() << "" << "1999" << true;
-    QTest::newRow("cd list: title") << "cd" << 1 << QByteArray("S78") << "Caf\u00e9 edition" << "2001" << false;
+    QTest::newRow("list: one row") << "list" << 1 << QByteArray("78") << "Caf\u00e9 edition"
+                                   << "2001" << false;
+    QTest::newRow("list: two rows") << "list" << 2 << QByteArray("78") << ""
+                                    << "1999" << true;
+    QTest::newRow("list: none") << "list" << 0 << QByteArray() << ""
+                                << "1999" << true;
+    QTest::newRow("cd list: title") << "cd" << 1 << QByteArray("S78") << "Caf\u00e9 edition"
+                                    << "2001" << false;
     QTest::newRow("cd list: melody") << "cd" << 1 << QByteArray("M45") << kept << "1999" << true;
-    QTest::newRow("cd list: none") << "cd" << 0 << QByteArray() << "" << "1999" << true;
-    QTest::newRow("tree: title") << "tree" << 1 << QByteArray("S78") << "Caf\u00e9 edition" << "2001" << false;
-    QTest::newRow("tree: melody") << "tree" << 1 << QByteArray("M45") << "" << "1999" << true;
-    QTest::newRow("tree: directory") << "tree" << 1 << QByteArray("D3") << "" << "1999" << true;
-    QTest::newRow("tree: root") << "tree" << 1 << QByteArray("R") << "" << "1999" << true;
+    QTest::newRow("cd list: none") << "cd" << 0 << QByteArray() << ""
+                                   << "1999" << true;
+    QTest::newRow("tree: title") << "tree" << 1 << QByteArray("S78") << "Caf\u00e9 edition"
+                                 << "2001" << false;
+    QTest::newRow("tree: melody") << "tree" << 1 << QByteArray("M45") << ""
+                                  << "1999" << true;
+    QTest::newRow("tree: directory") << "tree" << 1 << QByteArray("D3") << ""
+                                     << "1999" << true;
+    QTest::newRow("tree: root") << "tree" << 1 << QByteArray("R") << ""
+                                << "1999" << true;
     QTest::newRow("tree: none") << "tree" << 0 << QByteArray() << kept << "1999" << true;
 }
 

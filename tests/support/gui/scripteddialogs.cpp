@@ -44,7 +44,10 @@ void ScriptedDialogs::clear()
     m_lastSuffix.clear();
 }
 
-void ScriptedDialogs::beep() { m_calls.append({QStringLiteral("beep"), {}, {}}); }
+void ScriptedDialogs::beep()
+{
+    m_calls.append({QStringLiteral("beep"), {}, {}});
+}
 
 void ScriptedDialogs::error(QWidget*, const QString& text)
 {
@@ -68,8 +71,7 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text)
     return answered ? m_confirms.dequeue() : false;
 }
 
-std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& caption, const QString& prompt,
-                                              const QString&)
+std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& caption, const QString& prompt, const QString&)
 {
     const bool answered = !m_inputs.isEmpty();
     m_calls.append({QStringLiteral("input"), caption, prompt, answered});
@@ -84,8 +86,7 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
     return answered ? m_openFiles.dequeue() : QString();
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter,
-                                  const QString& defaultSuffix)
+QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultSuffix)
 {
     m_lastFilter = filter;
     m_lastSuffix = defaultSuffix;

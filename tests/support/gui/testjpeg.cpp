@@ -6,8 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <jpeglib.h>
+#include <vector>
 
 namespace lorvo::test {
 
@@ -18,7 +18,10 @@ struct Err {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void onError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1); }
+[[noreturn]] void onError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1);
+}
 
 struct Compressor {
     jpeg_compress_struct cinfo{};
@@ -159,8 +162,8 @@ void setDeclaredSize(QByteArray& jpeg, int width, int height)
 
 bool closeTo(QRgb a, QColor b, int tolerance)
 {
-    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance
-        && qAbs(qBlue(a) - b.blue()) <= tolerance;
+    return qAbs(qRed(a) - b.red()) <= tolerance && qAbs(qGreen(a) - b.green()) <= tolerance &&
+           qAbs(qBlue(a) - b.blue()) <= tolerance;
 }
 
 } // namespace lorvo::test
