@@ -74,10 +74,14 @@ QVariant CDListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case Title: return fromAnsi(row.title);
-        case Size: return fromAnsi(row.sizeText);
-        case CDName: return fromAnsi(row.cdName);
-        case Code: return fromAnsi(row.id);
+        case Title:
+            return fromAnsi(row.title);
+        case Size:
+            return fromAnsi(row.sizeText);
+        case CDName:
+            return fromAnsi(row.cdName);
+        case Code:
+            return fromAnsi(row.id);
         }
         break;
     case Qt::DecorationRole:
@@ -205,10 +209,14 @@ QVariant CDTreeModel::data(const QModelIndex& index, int role) const
         // The kind of a node shows in its colour; a selected node is drawn in
         // the selection's own (white) text colour by the view.
         switch (node->kind()) {
-        case 'R': return QBrush(QColor(255, 0, 0));
-        case 'D': return QBrush(QColor(0, 0, 0));
-        case 'S': return QBrush(QColor(0, 0, 255));
-        case 'M': return QBrush(QColor(0, 128, 0));
+        case 'R':
+            return QBrush(QColor(255, 0, 0));
+        case 'D':
+            return QBrush(QColor(0, 0, 0));
+        case 'S':
+            return QBrush(QColor(0, 0, 255));
+        case 'M':
+            return QBrush(QColor(0, 128, 0));
         }
         break;
     }

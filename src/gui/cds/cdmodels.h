@@ -25,7 +25,7 @@ public:
     void refresh();
 
     QModelIndex indexForRow(int row, int column = Title) const; // invalid when out of range
-    int rowForIndex(const QModelIndex& index) const;             // -1 when invalid
+    int rowForIndex(const QModelIndex& index) const;            // -1 when invalid
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,7 +49,7 @@ public:
     // One node's text changed (a rename that keeps its place).
     void nodeChanged(CDNode* node);
 
-    QModelIndex indexForNode(const CDNode* node) const; // invalid for null
+    QModelIndex indexForNode(const CDNode* node) const;   // invalid for null
     CDNode* nodeForIndex(const QModelIndex& index) const; // null when invalid
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

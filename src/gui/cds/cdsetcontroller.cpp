@@ -79,19 +79,18 @@ CDSetController::CDSetController(const CDSetWidgets& widgets, Dialogs& dialogs, 
 
 CDSetController::~CDSetController()
 {
-    // The views outlive this object when the window owns them; they must not
-    // keep models over CDs that are going away.
+    // The views may outlive this object when the window owns them; they must
+    // not keep models over CDs that are going away.
+    for (const QPointer<QAbstractItemView>& view : m_views) {
+        if (!view)
+            continue;
+        view->removeEventFilter(this);
+        view->viewport()->removeEventFilter(this);
+        view->setModel(nullptr);
+    }
     for (int i = 0; i < kCDCount; ++i) {
-        if (m_w.lists[size_t(i)]) {
-            m_w.lists[size_t(i)]->removeEventFilter(this);
-            m_w.lists[size_t(i)]->viewport()->removeEventFilter(this);
-            m_w.lists[size_t(i)]->setModel(nullptr);
-        }
-        if (m_w.trees[size_t(i)]) {
-            m_w.trees[size_t(i)]->removeEventFilter(this);
-            m_w.trees[size_t(i)]->viewport()->removeEventFilter(this);
-            m_w.trees[size_t(i)]->setModel(nullptr);
-        }
+        delete m_listModels[size_t(i)];
+        delete m_treeModels[size_t(i)];
     }
 }
 
@@ -104,6 +103,7 @@ int CDSetController::currentIndex() const
 void CDSetController::setUpList(int index)
 {
     QTreeView* list = m_w.lists[size_t(index)];
+    m_views.emplace_back(list);
     list->setModel(m_listModels[size_t(index)]);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
@@ -139,6 +139,7 @@ void CDSetController::setUpList(int index)
 void CDSetController::setUpTree(int index)
 {
     QTreeView* tree = m_w.trees[size_t(index)];
+    m_views.emplace_back(tree);
     tree->setModel(m_treeModels[size_t(index)]);
     tree->setHeaderHidden(true);
     tree->setIndentation(19);
@@ -217,11 +218,10 @@ void CDSetController::refreshCD(int index)
     DesignedCD& c = cd(index);
     if (!c.tree.root())
         c.tree.CreateRoot(c.cdLabel);
-    // The tree may have been rebuilt, so its old nodes are found again by ID.
-    const CDNode* oldSelected = selectedNode(index);
-    const QByteArray selectedId = oldSelected ? oldSelected->id() : QByteArray();
-    const QSet<QByteArray> listSelection = selectedIds(index);
-    reloadList(index, listSelection);
+    // The old nodes may be gone: the selection is found again by the ID kept
+    // from the last selection change, never through the view.
+    const QByteArray selectedId = m_treeSelectedId[size_t(index)];
+    reloadList(index, {});
     m_treeModels[size_t(index)]->refresh();
     m_w.trees[size_t(index)]->expandAll();
     const CDNode* again = selectedId.isEmpty() ? nullptr : c.tree.FindNodeByID(selectedId);
@@ -235,6 +235,16 @@ void CDSetController::refreshCD(int index)
         if (m_w.statusFilePanel)
             m_w.statusFilePanel->setText(c.cdFileName);
     }
+}
+
+void CDSetController::modifyCD(int index, const std::function<void(DesignedCD&)>& change)
+{
+    if (index < 0 || index >= kCDCount)
+        return;
+    const QSet<QByteArray> listSelection = selectedIds(index);
+    change(cd(index));
+    refreshCD(index);
+    reloadList(index, listSelection);
 }
 
 void CDSetController::refreshFreeSpace()
@@ -317,7 +327,8 @@ void CDSetController::onTreeSelectionChanged(int index)
     QTreeView* tree = m_w.trees[size_t(index)];
     tree->setToolTip(hint);
     tree->setStatusTip(hint);
-    emit cdTreeSelectionChanged(node ? node->id() : QByteArray());
+    m_treeSelectedId[size_t(index)] = node ? node->id() : QByteArray();
+    emit cdTreeSelectionChanged(m_treeSelectedId[size_t(index)]);
 }
 
 } // namespace lorvo

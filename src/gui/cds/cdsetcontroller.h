@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <array>
@@ -49,11 +50,16 @@ public:
     CDListModel* listModel(int index) const { return m_listModels[size_t(index)]; }
     CDTreeModel* treeModel(int index) const { return m_treeModels[size_t(index)]; }
 
-    // After Save or Open changed a CD from outside: reloads its views (list
-    // selection kept by ID, tree expanded with the same node or the root
-    // selected), its tab caption and, for the current CD, the label and
-    // capacity fields, the free space and the file-name panel.
+    // After Save or Open changed a CD from outside: reloads its views (the
+    // tree expanded, with the node of the same ID as before or else the root
+    // selected; the list without selection), its tab caption and, for the
+    // current CD, the label and capacity fields, the free space and the
+    // file-name panel. The views are not read before they are reloaded, so
+    // the CD may have been replaced entirely.
     void refreshCD(int index);
+    // Runs change on CD `index`, then refreshCD, keeping the list's selected
+    // titles selected (a sort for saving, for instance).
+    void modifyCD(int index, const std::function<void(DesignedCD&)>& change);
 
     // The add routine of every window: empty -> nothing at all. Refusals are
     // reported in order (beep, then the error box); the free space is
@@ -143,7 +149,9 @@ private:
     std::array<CDListModel*, kCDCount> m_listModels{};
     std::array<CDTreeModel*, kCDCount> m_treeModels{};
     std::map<QString, std::function<void(QAbstractItemView*)>> m_dragSources;
-    QPalette m_barPalette; // the capacity bar's own colours, back when no longer over
+    std::array<QByteArray, kCDCount> m_treeSelectedId; // follows each tree's selection
+    std::vector<QPointer<QAbstractItemView>> m_views;  // the six views, which may go first
+    QPalette m_barPalette;                             // the capacity bar's own colours, back when no longer over
 };
 
 } // namespace lorvo

@@ -100,8 +100,10 @@ QSet<QByteArray> CDSetController::selectedIds(int index) const
 void CDSetController::reloadList(int index, const QSet<QByteArray>& keepSelected)
 {
     m_listModels[size_t(index)]->refresh();
-    if (keepSelected.isEmpty())
+    if (keepSelected.isEmpty()) {
+        onListSelectionChanged(index); // a reset clears the selection without a signal
         return;
+    }
     std::vector<int> rows;
     const DesignedCD& c = cd(index);
     for (size_t r = 0; r < c.rows.size(); ++r) {
@@ -138,6 +140,8 @@ void CDSetController::reloadTree(int index, const TreeState& state)
     }
     if (isLiveNode(tree, state.selected))
         selectNode(index, state.selected);
+    else
+        onTreeSelectionChanged(index); // a reset clears the selection without a signal
 }
 
 // ---------------------------------------------------------------- add, remove
@@ -170,7 +174,8 @@ void CDSetController::addTitles(const std::vector<CDRow>& candidates)
     for (const AddRefusal& refusal : report.refusals) {
         m_dialogs.beep();
         if (refusal.reason == AddRefusal::Duplicate)
-            m_dialogs.error(m_w.window, QLatin1Char('"') + fromAnsi(refusal.title) + QStringLiteral("\" already  exists !!!"));
+            m_dialogs.error(m_w.window,
+                            QLatin1Char('"') + fromAnsi(refusal.title) + QStringLiteral("\" already  exists !!!"));
         else
             m_dialogs.error(m_w.window, QStringLiteral("Cannot add software in another software !!!"));
     }
@@ -215,10 +220,17 @@ void CDSetController::columnClicked(int index, int column)
     DesignedCD& c = cd(index);
     Comparison cmp = c.comparison;
     switch (column) {
-    case CDListModel::Title: cmp = Comparison::Title; break;
-    case CDListModel::Size: cmp = Comparison::Size; break;
-    case CDListModel::CDName: cmp = Comparison::CDName; break;
-    default: break; // "Code" keeps the comparison in force
+    case CDListModel::Title:
+        cmp = Comparison::Title;
+        break;
+    case CDListModel::Size:
+        cmp = Comparison::Size;
+        break;
+    case CDListModel::CDName:
+        cmp = Comparison::CDName;
+        break;
+    default:
+        break; // "Code" keeps the comparison in force
     }
     const QSet<QByteArray> listSelection = selectedIds(index);
     if (const std::optional<QString> failure = sortRows(c, cmp, m_sep)) {

@@ -54,6 +54,7 @@ private slots:
     void dropFromListGoesToSelectedNode();
     void dropSources();
     void treeMoves();
+    void outsideChanges();
 };
 
 void TestCDSetEditing::addThreeInListMode()
@@ -86,8 +87,8 @@ void TestCDSetEditing::duplicateIsReportedOthersAdded()
     CDHarness h;
     h.controller->addTitles({CDHarness::software("Foo", "1.0", 7)});
     h.dialogs.clear();
-    h.controller->addTitles(
-        {CDHarness::software("Bar", "1.0", 8), CDHarness::software("Foo", "1.0", 7), CDHarness::software("Baz", "1.0", 9)});
+    h.controller->addTitles({CDHarness::software("Bar", "1.0", 8), CDHarness::software("Foo", "1.0", 7),
+                             CDHarness::software("Baz", "1.0", 9)});
     QCOMPARE(h.dialogs.kinds(), (QStringList{"beep", "error"}));
     QCOMPARE(h.dialogs.texts("error"), QStringList{"\"Foo\" already  exists !!!"});
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Bar", "Baz", "Foo"}));
@@ -141,7 +142,8 @@ void TestCDSetEditing::treeModeAdds()
     QCOMPARE(h.controller->selectedNode(0)->text, inGames.last());
     QStringList expected;
     for (int i = 0; i < refusals; ++i)
-        expected << "beep" << "error";
+        expected << "beep"
+                 << "error";
     QCOMPARE(h.dialogs.kinds(), expected);
     QCOMPARE(h.dialogs.texts("error"), QStringList(refusals, kInsideSoftware));
     QCOMPARE(h.cd().rows.size(), size_t(inGames.size()));
@@ -246,8 +248,8 @@ void TestCDSetEditing::spaceAsksForView()
 void TestCDSetEditing::columnClicks()
 {
     CDHarness h;
-    h.controller->addTitles({CDRow{"alpha", "10.0", "B", "S1"}, CDRow{"ZETA", "9.5", "C", "S2"},
-                             CDRow{"Mid", "100.0", "A", "S3"}});
+    h.controller->addTitles(
+        {CDRow{"alpha", "10.0", "B", "S1"}, CDRow{"ZETA", "9.5", "C", "S2"}, CDRow{"Mid", "100.0", "A", "S3"}});
     h.controller->selectRows(0, {FindRowByID(h.cd().rows, "S2")});
     h.controller->columnClicked(0, CDListModel::Size);
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"ZETA", "alpha", "Mid"}));
@@ -394,8 +396,8 @@ void TestCDSetEditing::treeMoves()
     auto at = [&](const CDNode* node) { return h.tree()->visualRect(model->indexForNode(node)).center(); };
 
     h.controller->selectNode(0, doom);
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(games))); // its own parent
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tools))); // name taken there
+    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(games)));                   // its own parent
+    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tools)));                   // name taken there
     QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tree.FindNodeByID("S2")))); // a title
     QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), QPoint(5, h.tree()->viewport()->height() - 2)));
     QVERIFY(h.controller->dropOn(h.tree(), h.tree(), at(sub)));
@@ -405,7 +407,6 @@ void TestCDSetEditing::treeMoves()
 
     // The root takes it even though a node of the same name is there.
     h.controller->selectNode(0, tree.FindNodeByID("S2"));
-    h.controller->addTitles({}); // nothing
     QVERIFY(h.controller->dropOn(h.tree(), h.tree(), at(tree.root())));
     QCOMPARE(tree.FindNodeByID("S2")->parent(), tree.root());
 
@@ -419,6 +420,42 @@ void TestCDSetEditing::treeMoves()
     h.controller->selectNode(0, tree.root());
     QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tools)));
     QCOMPARE(h.cd().rows.size(), size_t(2));
+}
+
+void TestCDSetEditing::outsideChanges()
+{
+    CDHarness h;
+    h.controller->addTitles(three());
+    h.controller->selectNode(0, h.cd().tree.FindNodeByID("S2"));
+    h.controller->selectRows(0, {0, 2});
+
+    // A sort for saving keeps the list's selection.
+    h.controller->modifyCD(0, [](DesignedCD& c) { sortRows(c, Comparison::CodeDescending, '.'); });
+    QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Gamma", "Beta", "Alpha"}));
+    QCOMPARE(h.selectedTitles(), (QList<QByteArray>{"Gamma", "Alpha"}));
+
+    // An open replaces everything: the old nodes are gone, the node of the
+    // same ID is selected again in the new tree.
+    DesignedCD& c = h.cd();
+    c.rows = {CDHarness::software("Beta", "20.0", 2), CDHarness::software("Omega", "1.0", 9)};
+    c.tree.ResetTree("OPENED");
+    CDNode* dir = c.tree.addChild(c.tree.root(), "Dir", "D4");
+    c.tree.addChild(dir, "Beta", "S2");
+    c.tree.addChild(c.tree.root(), "Omega", "S9");
+    c.cdLabel = "OPENED";
+    c.cdCapacity = 700;
+    c.cdFileName = "/tmp/opened.lrv";
+    QSignalSpy lists(h.controller.get(), &CDSetController::cdListSelectionChanged);
+    h.controller->refreshCD(0);
+    QCOMPARE(h.controller->selectedNode(0), c.tree.FindNodeByID("S2"));
+    QVERIFY(h.selectedTitles().isEmpty());
+    QCOMPARE(lists.last().at(0).toByteArray(), QByteArray());
+    QCOMPARE(h.tabCaption(0), QStringLiteral("OPENED"));
+    QCOMPARE(h.w.efLabel->text(), QStringLiteral("OPENED"));
+    QCOMPARE(h.w.efCapacity->Value(), 700);
+    QCOMPARE(h.freeText(), QStringLiteral("679"));
+    QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/opened.lrv"));
+    QCOMPARE(h.controller->treeModel(0)->rowCount(h.controller->treeModel(0)->index(0, 0)), 2);
 }
 
 QTEST_MAIN(TestCDSetEditing)

@@ -175,8 +175,10 @@ void TestCDSetState::freeSpaceWithBothSeparators_data()
     QTest::addColumn<char>("sep");
     QTest::addColumn<QString>("afterTwo");
     QTest::addColumn<QString>("afterThree");
-    QTest::newRow("point") << '.' << "374.25" << "-25.75";
-    QTest::newRow("comma") << ',' << "374,25" << "-25,75";
+    QTest::newRow("point") << '.' << "374.25"
+                           << "-25.75";
+    QTest::newRow("comma") << ',' << "374,25"
+                           << "-25,75";
 }
 
 void TestCDSetState::freeSpaceWithBothSeparators()
