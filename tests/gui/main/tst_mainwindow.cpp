@@ -569,6 +569,8 @@ private slots:
         auto w = open();
         SoftwareListView* lv = w->softwareList();
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, rowCentre(lv, 2));
+        // One chosen row: its title becomes the list's hint.
+        QCOMPARE(lv->toolTip(), QStringLiteral("Doom"));
         QTest::keyClick(lv, Qt::Key_Return);
         QCOMPARE(w->adds, 1);
         QCOMPARE(w->addedRows.size(), size_t(1));
