@@ -6,8 +6,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 using namespace lorvo;
@@ -152,10 +152,10 @@ void BM_Work(benchmark::State& state, const Work* work)
 void printSummary()
 {
     const Setup& s = setup();
-    std::printf("\nCatalogue reading against a raw chunked read of the same file (processor time, median of 21 alternating runs)\n");
-    std::printf("synthetic catalogue %s; keystroke category %d (%lld titles), filter \"%s\"\n",
-                qPrintable(s.folder), s.bigCategory, static_cast<long long>(s.bigCategoryTitles),
-                s.filter.constData());
+    std::printf("\nCatalogue reading against a raw chunked read of the same file (processor time, median of 21 "
+                "alternating runs)\n");
+    std::printf("synthetic catalogue %s; keystroke category %d (%lld titles), filter \"%s\"\n", qPrintable(s.folder),
+                s.bigCategory, static_cast<long long>(s.bigCategoryTitles), s.filter.constData());
     std::printf("%-32s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
     bool allWithin = true;
     for (const Work& w : kWorks) {

@@ -198,7 +198,7 @@ template <> struct BatchLayout<TSoftwareRecord> {
     static constexpr int textCount = 3;
     static constexpr int slotOffset[textCount] = {sw::Title, sw::CDName, sw::Comments};
     static constexpr int slotSize[textCount] = {sw::TitleSlot, sw::CDNameSlot, sw::CommentsSlot};
-    static constexpr QByteArray TSoftwareRecord::* member[textCount] = {
+    static constexpr QByteArray TSoftwareRecord::*member[textCount] = {
         &TSoftwareRecord::Title, &TSoftwareRecord::CDName, &TSoftwareRecord::Comments};
     static TSoftwareRecord numbers(const char* r)
     {
@@ -216,7 +216,7 @@ template <> struct BatchLayout<TMelodyRecord> {
     static constexpr int textCount = 1;
     static constexpr int slotOffset[textCount] = {mel::Title};
     static constexpr int slotSize[textCount] = {mel::TitleSlot};
-    static constexpr QByteArray TMelodyRecord::* member[textCount] = {&TMelodyRecord::Title};
+    static constexpr QByteArray TMelodyRecord::*member[textCount] = {&TMelodyRecord::Title};
     static TMelodyRecord numbers(const char* r)
     {
         TMelodyRecord m;
@@ -344,8 +344,8 @@ std::vector<TCategoryRecord> Catalogue::readCategories() const
     return categories;
 }
 
-void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId,
-                                      QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows)
+void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
+                                      bool fromStart, std::vector<SoftwareRow>& rows)
 {
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
         if (keyAt(record + sw::CategoryId) != categoryId)

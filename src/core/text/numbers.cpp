@@ -133,10 +133,9 @@ std::optional<qint64> parseDecimal(QByteArrayView text, char sep)
     qsizetype i = 0;
     const qsizetype n = t.size();
     int digitCount = 0;
-    // The magnitude in units, accumulated in 128 bits would be simplest; an
-    // overflow check against the largest magnitude is enough instead.
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
+    // Overflow is checked against the largest magnitude that the sign allows.
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     quint64 whole = 0;
     for (; i < n && isDigit(t[i]); ++i, ++digitCount) {
         const quint64 d = quint64(t[i] - '0');
@@ -146,7 +145,7 @@ std::optional<qint64> parseDecimal(QByteArrayView text, char sep)
     }
     quint64 fraction = 0; // first four decimals
     int decimals = 0;
-    int roundDigit = 0;   // fifth decimal
+    int roundDigit = 0; // fifth decimal
     bool restNonZero = false;
     if (i < n && t[i] == sep) {
         ++i;

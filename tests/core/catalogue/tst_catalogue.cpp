@@ -2,9 +2,9 @@
 #include "tests/support/core/fixture.h"
 
 #include <QDir>
-#include <cstring>
 #include <QFile>
 #include <QTest>
+#include <cstring>
 
 using namespace lorvo;
 using lorvo::test::CatalogueFixture;
@@ -66,8 +66,8 @@ private slots:
         QByteArray three = softwareBytes(1, "A") + softwareBytes(2, "B") + softwareBytes(3, "C");
         QTest::newRow("three records and a 100-byte tail") << three + QByteArray(100, '\x07') << QList<qint32>{1, 2, 3};
         QTest::newRow("empty file") << QByteArray() << QList<qint32>{};
-        QTest::newRow("one byte short of a record") << softwareBytes(1, "A").left(kSoftwareRecordSize - 1)
-                                                     << QList<qint32>{};
+        QTest::newRow("one byte short of a record")
+            << softwareBytes(1, "A").left(kSoftwareRecordSize - 1) << QList<qint32>{};
         // A read chunk holds 178 software records; cover both sides of it.
         for (int count : {178, 179, 400}) {
             QByteArray many;
@@ -238,10 +238,10 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("operation");
-        const char* files[] = {kMainFile, kMainFile, kMainFile, kMelodyFile, kMelodyFile, kCategoryFile, kCategoryFile,
-                               kInfoFile};
-        const char* names[] = {"FindSoftware",   "FindSoftwareBatch", "filterSoftware", "FindMelody",
-                               "FindMelodyBatch", "FindCategory",     "readCategories", "readInfo"};
+        const char* files[] = {kMainFile,   kMainFile,     kMainFile,     kMelodyFile,
+                               kMelodyFile, kCategoryFile, kCategoryFile, kInfoFile};
+        const char* names[] = {"FindSoftware",    "FindSoftwareBatch", "filterSoftware", "FindMelody",
+                               "FindMelodyBatch", "FindCategory",      "readCategories", "readInfo"};
         for (int i = 0; i < 8; ++i)
             QTest::newRow(names[i]) << QString::fromLatin1(files[i]) << i;
     }
@@ -259,22 +259,39 @@ private slots:
         std::vector<SoftwareRow> rows;
         try {
             switch (operation) {
-            case 0: catalogue.FindSoftware(1); break;
-            case 1: catalogue.FindSoftwareBatch({1}); break;
-            case 2: catalogue.filterSoftware(1, "", true, rows); break;
-            case 3: catalogue.FindMelody(1); break;
-            case 4: catalogue.FindMelodyBatch({1}); break;
-            case 5: catalogue.FindCategory(1); break;
-            case 6: catalogue.readCategories(); break;
-            case 7: catalogue.readInfo(); break;
+            case 0:
+                catalogue.FindSoftware(1);
+                break;
+            case 1:
+                catalogue.FindSoftwareBatch({1});
+                break;
+            case 2:
+                catalogue.filterSoftware(1, "", true, rows);
+                break;
+            case 3:
+                catalogue.FindMelody(1);
+                break;
+            case 4:
+                catalogue.FindMelodyBatch({1});
+                break;
+            case 5:
+                catalogue.FindCategory(1);
+                break;
+            case 6:
+                catalogue.readCategories();
+                break;
+            case 7:
+                catalogue.readInfo();
+                break;
             }
             QFAIL("no FileError thrown");
         } catch (const FileError& e) {
             QCOMPARE(e.fileName(), path);
             QCOMPARE(e.description(), probe.errorString());
             QVERIFY(!e.description().isEmpty());
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2")
-                                      .arg(QDir::toNativeSeparators(path), probe.errorString()));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
         }
         QVERIFY(rows.empty());
     }
@@ -284,11 +301,11 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<QByteArray>>("lines");
         const QList<QByteArray> seven = {"Owner", "Street 1", "a@b.c", "www.b.c", "555", "2.0", "650"};
-        QTest::newRow("seven CRLF lines") << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\n")
-                                          << seven;
+        QTest::newRow("seven CRLF lines")
+            << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\n") << seven;
         QTest::newRow("seven LF lines") << QByteArray("Owner\nStreet 1\na@b.c\nwww.b.c\n555\n2.0\n650\n") << seven;
-        QTest::newRow("last line without an end") << QByteArray("Owner\nStreet 1\na@b.c\nwww.b.c\n555\n2.0\n650")
-                                                  << seven;
+        QTest::newRow("last line without an end")
+            << QByteArray("Owner\nStreet 1\na@b.c\nwww.b.c\n555\n2.0\n650") << seven;
         QTest::newRow("lines after the seventh ignored")
             << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\nextra\r\nmore\r\n") << seven;
         QTest::newRow("fewer lines") << QByteArray("Owner\nStreet 1\n") << QList<QByteArray>{"Owner", "Street 1"};
@@ -420,8 +437,8 @@ private slots:
         QTest::newRow("later occurrence counts anywhere") << 1 << QByteArray("X") << false << QList<qint32>{7};
         QTest::newRow("whole title") << 1 << QByteArray("QUAKE") << true << QList<qint32>{4};
         QTest::newRow("longer than the title") << 1 << QByteArray("QUAKE 2") << false << QList<qint32>{};
-        QTest::newRow("empty filter lists all in file order") << 1 << QByteArray() << true
-                                                              << QList<qint32>{1, 2, 3, 4, 5, 7};
+        QTest::newRow("empty filter lists all in file order")
+            << 1 << QByteArray() << true << QList<qint32>{1, 2, 3, 4, 5, 7};
         QTest::newRow("empty filter, toggle up") << 1 << QByteArray() << false << QList<qint32>{1, 2, 3, 4, 5, 7};
         QTest::newRow("other category") << 2 << QByteArray("DO") << true << QList<qint32>{6};
         QTest::newRow("no such category") << 9 << QByteArray() << true << QList<qint32>{};

@@ -15,10 +15,22 @@ private slots:
         QByteArray junk(12, 'x');
         junk[0] = 0;
         QTest::newRow("zero length ignores the filler") << junk << QByteArray();
-        QTest::newRow("short text") << QByteArray("\x03" "ABCxxxxxxxx", 12) << QByteArray("ABC");
-        QTest::newRow("full slot") << QByteArray("\x0B" "ABCDEFGHIJK", 12) << QByteArray("ABCDEFGHIJK");
-        QTest::newRow("length over the slot is cut") << QByteArray("\x5A" "ABCDEFGHIJK", 12) << QByteArray("ABCDEFGHIJK");
-        QTest::newRow("length 255 is cut") << QByteArray("\xFF" "ABCDEFGHIJK", 12) << QByteArray("ABCDEFGHIJK");
+        QTest::newRow("short text") << QByteArray("\x03"
+                                                  "ABCxxxxxxxx",
+                                                  12)
+                                    << QByteArray("ABC");
+        QTest::newRow("full slot") << QByteArray("\x0B"
+                                                 "ABCDEFGHIJK",
+                                                 12)
+                                   << QByteArray("ABCDEFGHIJK");
+        QTest::newRow("length over the slot is cut") << QByteArray("\x5A"
+                                                                   "ABCDEFGHIJK",
+                                                                   12)
+                                                     << QByteArray("ABCDEFGHIJK");
+        QTest::newRow("length 255 is cut") << QByteArray("\xFF"
+                                                         "ABCDEFGHIJK",
+                                                         12)
+                                           << QByteArray("ABCDEFGHIJK");
         QTest::newRow("high bytes kept") << QByteArray("\x03\x80\xE9\xFFxxxxxxxx", 12) << QByteArray("\x80\xE9\xFF");
     }
     void slotTexts()
@@ -42,12 +54,15 @@ private slots:
         QCOMPARE(bytes.size(), kSoftwareRecordSize);
         // Little-endian fields at their fixed offsets.
         QCOMPARE(bytes.mid(0, 4), QByteArray("\xFB\xFF\xFF\xFF"));
-        QCOMPARE(bytes.mid(4, 5), QByteArray("\x04" "DOOM"));
+        QCOMPARE(bytes.mid(4, 5), QByteArray("\x04"
+                                             "DOOM"));
         QCOMPARE(bytes.mid(80, 8), QByteArray("\xC0\xCF\x6A\x00\x00\x00\x00\x00", 8));
-        QCOMPARE(bytes.mid(88, 5), QByteArray("\x04" "CD01"));
+        QCOMPARE(bytes.mid(88, 5), QByteArray("\x04"
+                                              "CD01"));
         QCOMPARE(bytes.mid(100, 4), QByteArray("\x03\x00\x00\x00", 4));
         QCOMPARE(bytes.mid(104, 2), QByteArray("\xC9\x07"));
-        QCOMPARE(bytes.mid(106, 8), QByteArray("\x07" "Shooter"));
+        QCOMPARE(bytes.mid(106, 8), QByteArray("\x07"
+                                               "Shooter"));
 
         const TSoftwareRecord back = decodeSoftware(bytes.constData());
         QCOMPARE(back.Code, r.Code);
@@ -64,7 +79,8 @@ private slots:
         const QByteArray c = encodeCategory({7, "Albums", 2});
         QCOMPARE(c.size(), kCategoryRecordSize);
         QCOMPARE(c.mid(0, 4), QByteArray("\x07\x00\x00\x00", 4));
-        QCOMPARE(c.mid(4, 7), QByteArray("\x06" "Albums"));
+        QCOMPARE(c.mid(4, 7), QByteArray("\x06"
+                                         "Albums"));
         QCOMPARE(c.mid(28, 4), QByteArray("\x02\x00\x00\x00", 4));
         const TCategoryRecord cb = decodeCategory(c.constData());
         QCOMPARE(cb.Id, 7);
@@ -74,7 +90,8 @@ private slots:
         const QByteArray m = encodeMelody({45, 7, "Song", -35000});
         QCOMPARE(m.size(), kMelodyRecordSize);
         QCOMPARE(m.mid(4, 4), QByteArray("\x07\x00\x00\x00", 4));
-        QCOMPARE(m.mid(8, 5), QByteArray("\x04" "Song"));
+        QCOMPARE(m.mid(8, 5), QByteArray("\x04"
+                                         "Song"));
         const TMelodyRecord mb = decodeMelody(m.constData());
         QCOMPARE(mb.Code, 45);
         QCOMPARE(mb.AlbumCode, 7);

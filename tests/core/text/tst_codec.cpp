@@ -50,7 +50,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("plain") << QStringLiteral("DOOM 2") << QByteArray("DOOM 2");
-        QTest::newRow("latin and euro") << QStringLiteral(u"Caf\u00e9 \u20ac5") << QByteArray("Caf\xE9 \x80" "5");
+        QTest::newRow("latin and euro") << QStringLiteral(u"Caf\u00e9 \u20ac5")
+                                        << QByteArray("Caf\xE9 \x80"
+                                                      "5");
         QTest::newRow("outside the code page") << QStringLiteral(u"A\u0100B") << QByteArray("A?B");
         QTest::newRow("C1 point taken by another byte") << QStringLiteral(u"\u0080") << QByteArray("?");
         QTest::newRow("cyrillic") << QStringLiteral(u"\u0414\u0430") << QByteArray("??");

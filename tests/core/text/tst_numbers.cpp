@@ -32,8 +32,8 @@ private slots:
         QTest::newRow("negative fraction") << qint64(-257500) << QByteArray("-25.75") << QByteArray("-25,75");
         QTest::newRow("negative whole") << qint64(-7000000) << QByteArray("-700.0") << QByteArray("-700,0");
         QTest::newRow("negative smallest") << qint64(-1) << QByteArray("-0.0001") << QByteArray("-0,0001");
-        QTest::newRow("16 digits rounded to a whole") << qint64(9999999999999999) << QByteArray("1000000000000.0")
-                                                       << QByteArray("1000000000000,0");
+        QTest::newRow("16 digits rounded to a whole")
+            << qint64(9999999999999999) << QByteArray("1000000000000.0") << QByteArray("1000000000000,0");
     }
     void sizeTextForms()
     {
