@@ -170,6 +170,10 @@ bool runDecode(Decompressor& d, QByteArrayView data, QSize box, bool enlarge, Lo
     cinfo.scale_num = unsigned(out.scaleEighths);
     cinfo.scale_denom = 8;
     cinfo.dct_method = JDCT_ISLOW;
+    // A reduced picture is smooth-scaled again for the screen; the cheap
+    // chroma upsampling loses nothing visible there.
+    if (out.scaleEighths < 8)
+        cinfo.do_fancy_upsampling = FALSE;
     jpeg_calc_output_dimensions(&cinfo);
 
     out.image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
