@@ -239,18 +239,9 @@ struct SavedCDHarness {
     Snapshot snapshot(int i)
     {
         const DesignedCD& c = cd(i);
-        return Snapshot{rowLines(c.rows),
-                        treeLines(c.tree),
-                        c.cdLabel,
-                        c.cdCapacity,
-                        c.cdFileName,
-                        c.comparison,
-                        tabCaption(i),
-                        w.efLabel->text(),
-                        w.efCapacity->text(),
-                        w.efClient->text(),
-                        w.lblFree->text(),
-                        w.statusFilePanel->text()};
+        return Snapshot{rowLines(c.rows),     treeLines(c.tree),  c.cdLabel,         c.cdCapacity,
+                        c.cdFileName,         c.comparison,       tabCaption(i),     w.efLabel->text(),
+                        w.efCapacity->text(), w.efClient->text(), w.lblFree->text(), w.statusFilePanel->text()};
     }
 
     char sep;

@@ -270,7 +270,8 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("size not a number") << "size" << "\"12.x\" is not a valid size in megabytes";
+    QTest::newRow("size not a number") << "size"
+                                       << "\"12.x\" is not a valid size in megabytes";
     QTest::newRow("read-only folder") << "read-only" << kPermission;
 }
 
@@ -353,8 +354,8 @@ void TestSavedCDCommands::openRestoresTheCD()
                                                         "S7|CD001|" + h.size("650.0") + "|Big Suite",
                                                         "M45|CD003|" + h.size("3.25") + "|Song"}));
     QCOMPARE(h.shownTitles(tab), QStringList({"Alpha Tools", "Big Suite", "Song"}));
-    QCOMPARE(test::treeLines(c.tree), QList<QByteArray>({"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0",
-                                                         "S12*Alpha Tools*2", "M45*Song*2"}));
+    QCOMPARE(test::treeLines(c.tree),
+             QList<QByteArray>({"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0", "S12*Alpha Tools*2", "M45*Song*2"}));
     QTreeView* tree = h.w.trees[size_t(tab)];
     const CDTreeModel* treeModel = h.controller->treeModel(tab);
     QCOMPARE(treeModel->rowCount(treeModel->indexForNode(c.tree.root())), 2);
@@ -560,13 +561,21 @@ void TestSavedCDCommands::extension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "/a/b.lrv" << ".lrv";
-    QTest::newRow("last dot counts") << "/a/b.tar.LRV" << ".LRV";
-    QTest::newRow("none") << "/a/b" << "";
-    QTest::newRow("dot in a folder") << "/a.lrv/b" << "";
-    QTest::newRow("dot in a Windows folder") << "C:\\a.lrv\\b" << "";
-    QTest::newRow("drive after the dot") << "x.lrv:b" << "";
-    QTest::newRow("name is only the extension") << "/a/.lrv" << ".lrv";
+    const struct {
+        const char* name;
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"plain", "/a/b.lrv", ".lrv"},
+        {"last dot counts", "/a/b.tar.LRV", ".LRV"},
+        {"none", "/a/b", ""},
+        {"dot in a folder", "/a.lrv/b", ""},
+        {"dot in a Windows folder", "C:\\a.lrv\\b", ""},
+        {"drive after the dot", "x.lrv:b", ""},
+        {"name is only the extension", "/a/.lrv", ".lrv"},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << QString(c.path) << QString(c.extension);
 }
 
 void TestSavedCDCommands::extension()
