@@ -2,13 +2,17 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "core/cds/cdtree.h"
+#include "gui/cds/cdmodels.h"
+#include "gui/cds/cdsetcontroller.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/main/softwarelistmodel.h"
 #include "gui/pictures/detailspanel.h"
-#include "gui/pictures/picturebox.h"
 #include "gui/main/softwarelistview.h"
+#include "gui/pictures/picturebox.h"
+#include "gui/savedcd/savedcdcommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -306,6 +310,7 @@ QWidget* TfrmMain::buildLeftColumn()
 
 void TfrmMain::buildCommandBar(QToolBar* bar)
 {
+    // Find, Info and the View menu items open windows that do not exist yet.
     QAction* add = addCommand(bar, "btnAdd", "Add", 0);
     addCommand(bar, "btnRemove", "Remove", 1);
     QAction* view = addCommand(bar, "btnView", "View", 2);
@@ -517,19 +522,109 @@ void TfrmMain::FormCreate()
     // The catalogue folder was fixed by the constructor; every file is opened read-only.
     readDefaultCapacity();
 
-    m_cdWidgets.efLabel->setText(QStringLiteral("Untitled1"));
-    const QString capacityText = QString::number(m_defaultCapacity);
-    m_cdWidgets.lblFree->setText(capacityText);
-    m_cdWidgets.efCapacity->setText(capacityText);
-    m_cdWidgets.capacityBar->setRange(0, std::max(m_defaultCapacity, 1));
-    m_cdWidgets.capacityBar->setValue(0);
+    // Every CD gets the default capacity, its "Untitled<n>" label, no file
+    // name and a tree of one selected root; the fields show CD 1.
+    m_cds = std::make_unique<CDSetController>(m_cdWidgets, m_dialogs, m_sep, m_defaultCapacity);
+    m_savedCDs = std::make_unique<SavedCDCommands>(*m_cds, m_dialogs, m_catalogue, m_clock, m_sep);
+    wireDesignedCDs();
 
     FillCategoryList();
     if (m_categoryModel->rowCount() > 0)
         m_lvCateg->setCurrentIndex(m_categoryModel->index(0, CategoryName));
 
-    // Designed-CD tree roots are given by the code that runs the designed CDs.
+    // Saved-CD files dropped from the desktop.
     setAcceptDrops(true);
+}
+
+void TfrmMain::wireDesignedCDs()
+{
+    CDSetController* cds = m_cds.get();
+    // Delete, Space and double clicks on the CD views, the fields and the tab
+    // switch are connected by the controller itself.
+    connect(action(QStringLiteral("btnRemove")), &QAction::triggered, cds, &CDSetController::removeSelected);
+    connect(action(QStringLiteral("btnNew")), &QAction::triggered, cds, &CDSetController::newCD);
+    connect(cds, &CDSetController::viewRequested, this, &TfrmMain::viewCommand);
+
+    QAction* btnTree = action(QStringLiteral("btnTree"));
+    QAction* btnDir = action(QStringLiteral("btnDir"));
+    connect(btnTree, &QAction::toggled, cds,
+            [cds](bool down) { cds->setViewMode(down ? ViewMode::Tree : ViewMode::List); });
+    connect(cds, &CDSetController::viewModeChanged, this, [btnTree, btnDir](ViewMode mode) {
+        btnTree->setChecked(mode == ViewMode::Tree);
+        btnDir->setVisible(mode == ViewMode::Tree);
+    });
+    connect(btnDir, &QAction::triggered, this, &TfrmMain::btnDirClick);
+
+    // A drop of software rows on any CD view is the Add command.
+    cds->registerDragSource(QStringLiteral("lvMain"), [this](QAbstractItemView*) { addSelectedTitles(); });
+
+    SavedCDCommands* files = m_savedCDs.get();
+    connect(action(QStringLiteral("btnSave")), &QAction::triggered, files, &SavedCDCommands::save);
+    connect(action(QStringLiteral("btnSaveAll")), &QAction::triggered, files, &SavedCDCommands::saveAll);
+    connect(action(QStringLiteral("btnOpen")), &QAction::triggered, files, &SavedCDCommands::open);
+    connect(this, &TfrmMain::filesDropped, files, &SavedCDCommands::filesDropped);
+
+    // The details panel follows the CD lists and trees; the controller sets their hints.
+    connect(cds, &CDSetController::cdListSelectionChanged, this, [this](const QByteArray& id) {
+        m_details->cdListChanged(!id.isEmpty(), id);
+        refreshCDViewHint();
+    });
+    connect(cds, &CDSetController::cdTreeSelectionChanged, this, [this](const QByteArray& id) {
+        m_details->cdTreeChanged(!id.isEmpty(), id);
+        refreshCDViewHint();
+    });
+}
+
+void TfrmMain::refreshCDViewHint()
+{
+    // The mouse may rest on the view while its selection changes (a click does that).
+    for (int i = 0; i < CDSetController::kCDCount; ++i) {
+        for (QTreeView* view : {m_cdWidgets.lists[size_t(i)], m_cdWidgets.trees[size_t(i)]}) {
+            if (view->isVisible() && view->underMouse())
+                showHint(view->statusTip());
+        }
+    }
+}
+
+void TfrmMain::addSelectedTitles()
+{
+    m_cds->addTitles(selectedSoftwareTitles());
+}
+
+void TfrmMain::btnDirClick()
+{
+    if (m_cds->viewMode() != ViewMode::Tree)
+        return; // the button exists only in tree mode
+    const std::optional<QString> answer =
+        m_dialogs.input(this, QStringLiteral("Directory Name"), QStringLiteral("Directory Name:"), QString());
+    if (!answer)
+        return;
+    // Only trailing blanks go: a leading blank is kept, and then nothing is capitalised.
+    const QByteArray name = CapitalizeFirst(trimRight(toAnsi(*answer)));
+    if (name.isEmpty())
+        return;
+
+    const int index = m_cds->currentIndex();
+    DesignedCD& cd = m_cds->cd(index);
+    // With nothing selected the directory goes under the root, as an add in tree mode does.
+    CDNode* parent = m_cds->selectedNode(index);
+    if (!parent)
+        parent = cd.tree.root();
+    if (!parent)
+        return;
+    if (!parent->isContainer()) {
+        m_dialogs.beep();
+        m_dialogs.error(this, QStringLiteral("Cannot create directory inside software !!!"));
+        return;
+    }
+    if (cd.tree.NameTaken(name, parent))
+        return;
+
+    m_cds->modifyCD(index, [parent, &name](DesignedCD& c) {
+        c.tree.addChild(parent, name, "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
+    });
+    // Directory IDs need not be unique, so the parent is selected again by its node.
+    m_cds->selectNode(index, parent);
 }
 
 void TfrmMain::readDefaultCapacity()
@@ -558,6 +653,18 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    FormClose();
+}
+
+void TfrmMain::FormClose()
+{
+    // Nothing is saved; the trees give back their node records.
+    for (int i = 0; i < CDSetController::kCDCount; ++i) {
+        // The selection names nodes that are about to go.
+        m_cdWidgets.trees[size_t(i)]->selectionModel()->clear();
+        m_cds->cd(i).tree.ReleaseTree();
+        m_cds->treeModel(i)->refresh();
+    }
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the catalogue browser (categories, filtered and sortable
 // software list), the three designed-CD tabs with their settings, the command
-// bar and the status bar. Commands that belong to other subsystems are
-// virtual hooks here, filled in by the code that owns them.
+// bar and the status bar. It runs the designed CDs through a CDSetController
+// and the saved-CD files through SavedCDCommands.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -25,8 +26,10 @@ class QTreeView;
 
 namespace lorvo {
 
+class CDSetController;
 class Dialogs;
 class DetailsPanel;
+class SavedCDCommands;
 class PictureBox;
 class SoftwareListModel;
 class SoftwareListView;
@@ -48,6 +51,9 @@ public:
 
     // The widgets of the three designed CDs, for the code that runs them.
     const CDSetWidgets& cdSetWidgets() const { return m_cdWidgets; }
+    // The three designed CDs and the commands on their files.
+    CDSetController* cdSet() const { return m_cds.get(); }
+    SavedCDCommands* savedCDs() const { return m_savedCDs.get(); }
 
     SoftwareListModel* softwareModel() const { return m_softwareModel; }
     SoftwareListView* softwareList() const { return m_lvMain; }
@@ -74,9 +80,13 @@ signals:
     void categoryChosen();
 
 public slots:
-    // Add and View commands of the software list (button, Enter, double click, Space).
-    virtual void addSelectedTitles() {}
+    // Add: the software list's selected titles go to the current designed CD
+    // (button, Enter, double click, a drop from the list on a CD view).
+    virtual void addSelectedTitles();
+    // View command (Space, the View button); its window is not built yet.
     virtual void viewCommand() {}
+    // Create Directory (tree mode): a new directory under the selected node.
+    void btnDirClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -94,7 +104,11 @@ private:
     void buildCommandBar(QToolBar* bar);
     QAction* addCommand(QToolBar* bar, const char* name, const char* hint, int icon);
     void FormCreate();
+    void FormClose();
     void readDefaultCapacity();
+    void wireDesignedCDs();
+    // Shows the hint of the CD view under the mouse after its selection changed.
+    void refreshCDViewHint();
     void setHint(QWidget* widget, const QString& hint);
     void showHint(const QString& hint);
 
@@ -127,6 +141,9 @@ private:
     QLabel* m_hintPanel = nullptr;
     QMenu* m_popView = nullptr;
     CDSetWidgets m_cdWidgets;
+    // Destroyed before the widgets: the controller detaches its models from the views.
+    std::unique_ptr<CDSetController> m_cds;
+    std::unique_ptr<SavedCDCommands> m_savedCDs;
 };
 
 } // namespace lorvo

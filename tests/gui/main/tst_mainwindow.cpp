@@ -462,9 +462,9 @@ private slots:
             {"lvCD1", "QTreeView", ""},
             {"lvCD2", "QTreeView", ""},
             {"lvCD3", "QTreeView", ""},
-            {"tvCD1", "QTreeView", ""},
-            {"tvCD2", "QTreeView", ""},
-            {"tvCD3", "QTreeView", ""},
+            {"tvCD1", "QTreeView", "Untitled1"}, // the selected root's text
+            {"tvCD2", "QTreeView", "Untitled2"}, // the selected root's text
+            {"tvCD3", "QTreeView", "Untitled3"}, // the selected root's text
             {"lvCateg", "QTreeView", "Games"},
             {"memComments", "QPlainTextEdit", "Comments"},
             {"lblYear", "QLabel", ""},
