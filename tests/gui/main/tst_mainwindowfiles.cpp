@@ -1,0 +1,277 @@
+// Saved-CD files through the real main window (Save, Save All, Open, files
+// dropped on the window) and the details panel and hints of the CD views.
+#include "gui/cds/integeredit.h"
+#include "gui/pictures/detailspanel.h"
+#include "gui/savedcd/savedcdcommands.h"
+#include "mainwindowharness.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+
+using namespace lorvo;
+using namespace lorvo::test;
+
+namespace {
+
+void clickTab(MainWindowHarness& h, int index)
+{
+    QTabBar* bar = h.w().cdSetWidgets().pageControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(h.current(), index);
+}
+
+void retype(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// Files dropped from the desktop, delivered as the platform would.
+void dropFiles(MainWindowHarness& h, const QStringList& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    const QPointF at(h.w().width() / 2.0, h.w().height() - 5.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.w(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h.w(), &drop);
+}
+
+void clickNode(MainWindowHarness& h, const CDNode* node)
+{
+    // The mouse comes to rest on the view first, then clicks.
+    QTest::mouseMove(h.tree()->viewport(), nodeCentre(h, node));
+    QTest::mouseClick(h.tree()->viewport(), Qt::LeftButton, {}, nodeCentre(h, node));
+}
+
+void clickRow(MainWindowHarness& h, const char* id)
+{
+    const int row = FindRowByID(h.cd().rows, id);
+    const QModelIndex idx = h.cds().listModel(h.current())->indexForRow(row);
+    QTest::mouseMove(h.list()->viewport(), h.list()->visualRect(idx).center());
+    QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, h.list()->visualRect(idx).center());
+}
+
+} // namespace
+
+class TestMainWindowFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CatalogueFixture> m_fx;
+
+    // CD 1 labelled BACKUP, capacity 650, client ACME: DOOM and alpha under
+    // the root, Doom inside the directory Games; saved to `file`.
+    void composeAndSave(MainWindowHarness& h, const QString& file)
+    {
+        const CDSetWidgets& w = h.w().cdSetWidgets();
+        retype(w.efLabel, QStringLiteral("BACKUP"));
+        retype(w.efCapacity, QStringLiteral("650"));
+        retype(w.efClient, QStringLiteral("ACME"));
+        h.add({RowDOOM, RowAlpha});
+        h.click("btnTree");
+        h.selectNode(h.cd().tree.root());
+        h.makeDirectory(QStringLiteral("games"));
+        h.selectNode(h.childNamed(h.cd().tree.root(), "Games"));
+        h.add({RowDoom});
+        QCOMPARE(h.treeText(), QStringLiteral("BACKUP:R{DOOM:S30,alpha:S40,Games:D1{Doom:S20}}"));
+        h.dialogs.clear();
+        h.dialogs.queueSaveFile(file);
+        h.click("btnSave");
+        // Over the capacity: the warning, then the file.
+        QCOMPARE(h.dialogs.kinds(), (QStringList{"beep", "warning", "save"}));
+        QVERIFY(QFile::exists(file));
+        h.dialogs.clear();
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<CatalogueFixture>();
+        fillCDCatalogue(*m_fx);
+        QVERIFY(m_fx->write());
+    }
+
+    void saveThenOpenIntoAnotherTab()
+    {
+        MainWindowHarness h(m_fx->folder());
+        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const QString file = m_fx->path(QStringLiteral("backup.lrv"));
+        composeAndSave(h, file);
+        QCOMPARE(h.cd(0).cdFileName, file);
+        QCOMPARE(h.filePanel(), file);
+        QCOMPARE(h.freeText(), QStringLiteral("-71.8456"));
+
+        retype(w.efClient, QStringLiteral("OTHER"));
+        clickTab(h, 2);
+        QCOMPARE(h.filePanel(), QString());
+        h.dialogs.queueOpenFile(file);
+        h.click("btnOpen");
+        QCOMPARE(h.dialogs.kinds(), QStringList{"open"});
+        QCOMPARE(h.dialogs.calls().first().title, QStringLiteral("Open CD"));
+
+        QCOMPARE(h.cd(2).cdLabel, QByteArray("BACKUP"));
+        QCOMPARE(w.pageControl->tabText(2), QStringLiteral("BACKUP"));
+        QCOMPARE(w.efLabel->text(), QStringLiteral("BACKUP"));
+        QCOMPARE(h.cd(2).cdCapacity, 650);
+        QCOMPARE(w.efCapacity->text(), QStringLiteral("650"));
+        QCOMPARE(w.efClient->text(), QStringLiteral("ACME"));
+        QCOMPARE(sorted(h.rowIds(2)), sorted(h.rowIds(0)));
+        QCOMPARE(h.list(2)->model()->rowCount(), 3);
+        QCOMPARE(h.treeText(2), h.treeText(0));
+        QCOMPARE(h.freeText(), QStringLiteral("-71.8456"));
+        QCOMPARE(h.cd(2).cdFileName, file);
+        QCOMPARE(h.filePanel(), file);
+
+        // CD 1 keeps what it had; its own file name shows again on its tab.
+        clickTab(h, 0);
+        QCOMPARE(h.filePanel(), file);
+        QCOMPARE(w.efLabel->text(), QStringLiteral("BACKUP"));
+        QCOMPARE(h.cd(1).cdFileName, QString());
+    }
+
+    void saveAllWritesEveryCDWithTitles()
+    {
+        MainWindowHarness h(m_fx->folder());
+        const QString first = m_fx->path(QStringLiteral("first.lrv"));
+        composeAndSave(h, first);
+        clickTab(h, 1);
+        h.add({RowAdobe});
+        clickTab(h, 2);
+        const QString shown = h.filePanel();
+        const QString second = m_fx->path(QStringLiteral("second.lrv"));
+        QFile::remove(first);
+        h.dialogs.queueSaveFile(second);
+        h.click("btnSaveAll");
+        // CD 1 goes to its own file without a dialog, CD 2 asks, CD 3 is empty.
+        QCOMPARE(h.dialogs.texts(QStringLiteral("save")).size(), 1);
+        QVERIFY(QFile::exists(first));
+        QVERIFY(QFile::exists(second));
+        QCOMPARE(h.cd(1).cdFileName, second);
+        QCOMPARE(h.cd(2).cdFileName, QString());
+        QCOMPARE(h.filePanel(), shown);
+        QVERIFY(h.dialogs.unanswered().isEmpty());
+    }
+
+    void droppedFiles_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("one .lrv file") << QStringList{"backup.lrv"} << true;
+        QTest::newRow("capital extension") << QStringList{"BACKUP.LRV"} << true;
+        QTest::newRow("first counts, second ignored") << QStringList{"backup.lrv", "notes.txt"} << true;
+        QTest::newRow("first is not a saved CD") << QStringList{"notes.txt", "backup.lrv"} << false;
+    }
+    void droppedFiles()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, loads);
+        MainWindowHarness h(m_fx->folder());
+        const QString saved = m_fx->path(QStringLiteral("backup.lrv"));
+        composeAndSave(h, saved);
+        QVERIFY(QFile::copy(saved, m_fx->path(QStringLiteral("BACKUP.LRV"))));
+        QVERIFY(QFile::copy(saved, m_fx->path(QStringLiteral("notes.txt"))));
+
+        clickTab(h, 1);
+        QStringList paths;
+        for (const QString& n : names)
+            paths << m_fx->path(n);
+        dropFiles(h, paths);
+        QCOMPARE(h.dialogs.kinds(), QStringList());
+        if (loads) {
+            QCOMPARE(h.w().savedCDs()->droppedFile(), paths.first());
+            QCOMPARE(h.cd(1).cdLabel, QByteArray("BACKUP"));
+            QCOMPARE(h.w().cdSetWidgets().pageControl->tabText(1), QStringLiteral("BACKUP"));
+            QCOMPARE(h.treeText(1), h.treeText(0));
+            QCOMPARE(h.cd(1).cdCapacity, 650);
+            QCOMPARE(h.cd(1).cdFileName, paths.first());
+            QCOMPARE(h.filePanel(), paths.first());
+        } else {
+            QCOMPARE(h.w().savedCDs()->droppedFile(), QString());
+            QVERIFY(h.cd(1).rows.empty());
+            QCOMPARE(h.treeText(1), QStringLiteral("Untitled2:R"));
+            QCOMPARE(h.filePanel(), QString());
+        }
+    }
+
+    void detailsFollowCDViews()
+    {
+        MainWindowHarness h(m_fx->folder());
+        auto* year = h.w().findChild<QLabel*>(QStringLiteral("lblYear"));
+        auto* comments = h.w().findChild<QPlainTextEdit*>(QStringLiteral("memComments"));
+        h.add({RowDOOM, RowAlpha});
+        // The last added row is selected, and its details are shown.
+        QCOMPARE(year->text(), QStringLiteral("2001"));
+        QCOMPARE(comments->toPlainText(), QStringLiteral("First letters"));
+
+        clickRow(h, "S30");
+        QCOMPARE(h.selectedRowIds(), QStringList{"S30"});
+        QCOMPARE(year->text(), QStringLiteral("1993"));
+        QCOMPARE(comments->toPlainText(), QStringLiteral("Shooter"));
+        QVERIFY(h.w().details()->picturePath().endsWith(QStringLiteral("/30.jpg")));
+        // The first selected row's title is the list's hint, shown while the mouse rests there.
+        QCOMPARE(h.list()->toolTip(), QStringLiteral("DOOM"));
+        QCOMPARE(h.hintPanel()->text(), QStringLiteral("DOOM"));
+        h.selectRowsById({"S40", "S30"});
+        QCOMPARE(h.list()->toolTip(), QStringLiteral("DOOM"));
+
+        // No row: the comments go, the rest stays.
+        h.cds().selectRows(0, {});
+        QCOMPARE(comments->toPlainText(), QString());
+        QCOMPARE(year->text(), QStringLiteral("1993"));
+
+        h.click("btnTree");
+        h.selectNode(h.cd().tree.root());
+        h.makeDirectory(QStringLiteral("games"));
+        CDNode* games = h.childNamed(h.cd().tree.root(), "Games");
+        clickNode(h, h.cd().tree.FindNodeByID("S40"));
+        QCOMPARE(h.selectedNodeId(), QByteArray("S40"));
+        QCOMPARE(year->text(), QStringLiteral("2001"));
+        QCOMPARE(comments->toPlainText(), QStringLiteral("First letters"));
+        QCOMPARE(h.tree()->toolTip(), QStringLiteral("alpha"));
+        QCOMPARE(h.hintPanel()->text(), QStringLiteral("alpha"));
+
+        clickNode(h, h.cd().tree.FindNodeByID("S30"));
+        QCOMPARE(year->text(), QStringLiteral("1993"));
+        const QString picture = h.w().details()->picturePath();
+        QVERIFY(picture.endsWith(QStringLiteral("/30.jpg")));
+
+        // A directory clears the comments and keeps the year and the picture.
+        clickNode(h, games);
+        QCOMPARE(h.selectedNodeId(), QByteArray("D1"));
+        QCOMPARE(comments->toPlainText(), QString());
+        QCOMPARE(year->text(), QStringLiteral("1993"));
+        QCOMPARE(h.w().details()->picturePath(), picture);
+        QCOMPARE(h.tree()->toolTip(), QStringLiteral("Games"));
+        QCOMPARE(h.hintPanel()->text(), QStringLiteral("Games"));
+
+        // The hint is shown when the mouse comes back to the view.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(h.tree(), &leave);
+        QCOMPARE(h.hintPanel()->text(), QString());
+        QEnterEvent enter(QPointF(2, 2), h.tree()->mapToGlobal(QPointF(2, 2)), h.tree()->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(h.tree(), &enter);
+        QCOMPARE(h.hintPanel()->text(), QStringLiteral("Games"));
+    }
+};
+
+QTEST_MAIN(TestMainWindowFiles)
+#include "tst_mainwindowfiles.moc"
