@@ -23,10 +23,10 @@ QByteArrayList ids(const std::vector<CDRow>& rows)
 }
 
 // Rows given as "id:title:size:cdname" so a table row stays on one line.
-std::vector<CDRow> parseRows(const QByteArrayList& specs)
+std::vector<CDRow> parseRows(const QByteArrayList& rowTexts)
 {
     std::vector<CDRow> out;
-    for (const QByteArray& s : specs) {
+    for (const QByteArray& s : rowTexts) {
         const QByteArrayList f = s.split(':');
         out.push_back(row(f.value(0), f.value(1), f.value(2, "1.0"), f.value(3, "CD")));
     }

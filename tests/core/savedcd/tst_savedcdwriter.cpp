@@ -374,25 +374,34 @@ void TestSavedCDWriter::saveIntoReadOnlyFolderKeepsOldFile()
     QTemporaryDir dir;
     const QString folder = dir.filePath("ro");
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + "/cd.lrv";
     const QByteArray old = exampleFile() + "old tail\r\n";
-    writeFile(path, old);
+    // A save that cannot create its temporary file beside the old one. A
+    // read-only folder does that for an ordinary user; a name at the file
+    // system's length limit does it for every user, root included.
+    const QString shortPath = folder + "/cd.lrv";
+    const QString longPath = folder + "/" + QString(246, QLatin1Char('c')) + ".lrv";
+    writeFile(shortPath, old);
+    writeFile(longPath, old);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     const auto restore =
         qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    bool privileged = false;
     {
         QFile probe(folder + "/probe");
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
-            QSKIP("this user may write into a read-only folder");
+            privileged = true;
         }
     }
-    DesignedCD cd;
-    makeExample(cd, '.');
-    const SaveResult result = saveCD(cd, "No Name", path, kExampleDate, '.');
-    QCOMPARE(result.status, SaveResult::Failed);
-    QCOMPARE(readAll(path), old);
-    QCOMPARE(cd.comparison, Comparison::CDName);
+    for (const QString& path : privileged ? QStringList{longPath} : QStringList{shortPath, longPath}) {
+        DesignedCD cd;
+        makeExample(cd, '.');
+        const SaveResult result = saveCD(cd, "No Name", path, kExampleDate, '.');
+        QCOMPARE(result.status, SaveResult::Failed);
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(cd.comparison, Comparison::CDName);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSavedCDWriter)

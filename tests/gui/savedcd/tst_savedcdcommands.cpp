@@ -283,13 +283,26 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
     SavedCDHarness h;
     const QString folder = h.outPath("saved");
     QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + "/cd.lrv";
+    QString path = folder + "/cd.lrv";
     h.makeExample(0);
     h.dialogs.queueSaveFile(path);
     h.commands->save();
+    QVERIFY(!SavedCDHarness::readFile(path).isEmpty());
+    QCOMPARE(h.w.statusFilePanel->text(), path);
+    if (failure == "read-only") {
+        // The CD was saved under a name at the file system's length limit, so
+        // the next save cannot create its temporary file beside it: a failure
+        // that holds for every user, root included, on top of the read-only
+        // folder below that stops an ordinary user.
+        const QString longPath = folder + "/" + QString(246, QLatin1Char('c')) + ".lrv";
+        QVERIFY(QFile::copy(path, longPath));
+        QVERIFY(QFile::remove(path));
+        path = longPath;
+        h.cd(0).cdFileName = path;
+        h.w.statusFilePanel->setText(path);
+    }
     const QByteArray old = SavedCDHarness::readFile(path);
     QVERIFY(!old.isEmpty());
-    QCOMPARE(h.w.statusFilePanel->text(), path);
 
     // The CD changes after its save, then the second save fails.
     const QByteArray sizeText = failure == "size" ? QByteArray("12.x") : QByteArray("1.5");
@@ -299,11 +312,6 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
     const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, permissions); });
     if (failure == "read-only") {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        QFile probe(folder + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("this user writes into read-only folders (root)");
-        }
     }
     h.dialogs.clear();
 
@@ -312,7 +320,7 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
     QVERIFY(!h.dialogs.kinds().contains("save"));
     QCOMPARE(h.dialogs.texts("error"), QStringList{message});
     QCOMPARE(SavedCDHarness::readFile(path), old);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"cd.lrv"});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(h.cd(0).cdFileName, path);
     QCOMPARE(h.w.statusFilePanel->text(), path);
 }
