@@ -1,16 +1,16 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "core/cds/cdtree.h"
 #include "gui/cds/cdmodels.h"
 #include "gui/cds/cdsetcontroller.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/main/softwarelistmodel.h"
-#include "gui/pictures/detailspanel.h"
 #include "gui/main/softwarelistview.h"
+#include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
 #include "gui/savedcd/savedcdcommands.h"
 
@@ -148,8 +148,8 @@ void setTitleColumns(QTreeView* view)
 
 } // namespace
 
-TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock,
-                   QWidget* parent, char decimalSeparator)
+TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock, QWidget* parent,
+                   char decimalSeparator)
     : QMainWindow(parent), m_catalogue(catalogueFolder), m_dialogs(dialogs), m_clock(std::move(clock)),
       m_sep(decimalSeparator != '\0' ? decimalSeparator : systemDecimalSeparator())
 {
@@ -452,7 +452,8 @@ QWidget* TfrmMain::buildRightColumn()
     efLabel->setMaxLength(kLabelMaxLength);
     makeBold(efLabel);
     setHint(efLabel, QStringLiteral("Volume Label"));
-    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Volume Label"), "gbVolumeLabel"), efLabel), 0, 0);
+    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Volume Label"), "gbVolumeLabel"), efLabel), 0,
+                              0);
 
     auto* efCapacity = new TIntegerEdit;
     efCapacity->setObjectName(QStringLiteral("efCapacity"));
@@ -682,7 +683,8 @@ void TfrmMain::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         const QSize margins = frameGeometry().size() - geometry().size();
         if (margins.width() > 0 || margins.height() > 0)
-            setMinimumSize(std::max(0, kMinFrameWidth - margins.width()), std::max(0, kMinFrameHeight - margins.height()));
+            setMinimumSize(std::max(0, kMinFrameWidth - margins.width()),
+                           std::max(0, kMinFrameHeight - margins.height()));
     });
 }
 

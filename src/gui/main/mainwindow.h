@@ -38,8 +38,8 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // decimalSeparator '\0': the user's, read once from the system locale.
-    TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock,
-             QWidget* parent = nullptr, char decimalSeparator = '\0');
+    TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock, QWidget* parent = nullptr,
+             char decimalSeparator = '\0');
     ~TfrmMain() override;
 
     const Catalogue& catalogue() const { return m_catalogue; }

@@ -42,7 +42,8 @@ enum SoftwareRowIndex { RowDOOM = 0, RowAdobe = 1, RowDoom = 2, RowAlpha = 3 };
 
 struct MainWindowHarness {
     explicit MainWindowHarness(const QString& folder, char sep = '.')
-        : window(std::make_unique<TfrmMain>(folder, dialogs, [] { return QDate(2024, 5, 1); }, nullptr, sep))
+        : window(std::make_unique<TfrmMain>(
+              folder, dialogs, [] { return QDate(2024, 5, 1); }, nullptr, sep))
     {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

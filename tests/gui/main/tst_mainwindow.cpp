@@ -126,8 +126,8 @@ private:
 
     std::unique_ptr<ProbeWindow> open(char sep = '.')
     {
-        auto w = std::make_unique<ProbeWindow>(m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr,
-                                               sep);
+        auto w = std::make_unique<ProbeWindow>(
+            m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, sep);
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             qWarning("window not exposed");

@@ -47,8 +47,8 @@ void checkListColumns(QTreeView* list)
     QCOMPARE(header->sectionSize(CDListModel::CDName), 80);
     QVERIFY(list->isColumnHidden(CDListModel::Code));
     QVERIFY(!list->isColumnHidden(CDListModel::Title));
-    const auto align = Qt::Alignment(
-        list->model()->headerData(CDListModel::Size, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    const auto align =
+        Qt::Alignment(list->model()->headerData(CDListModel::Size, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
     QVERIFY(align & Qt::AlignRight);
     QCOMPARE(list->model()->headerData(CDListModel::CDName, Qt::Horizontal).toString(), QStringLiteral("CD Name"));
 }
@@ -313,17 +313,19 @@ private slots:
         QTest::addColumn<QString>("free");
         const QString all = QStringLiteral("Untitled1:R{DOOM:S30,ADOBE DOCS:S10,alpha:S40}");
         QTest::newRow("list, Remove button, two rows")
-            << false << false << QStringList{"S30", "S40"} << QStringList{"S10"}
-            << "Untitled1:R{ADOBE DOCS:S10}" << "690";
-        QTest::newRow("list, Delete key, two rows") << false << true << QStringList{"S30", "S40"}
-                                                     << QStringList{"S10"} << "Untitled1:R{ADOBE DOCS:S10}" << "690";
-        QTest::newRow("list, nothing selected") << false << false << QStringList{} << QStringList{"S10", "S30", "S40"}
-                                                << all << "668.1544";
+            << false << false << QStringList{"S30", "S40"} << QStringList{"S10"} << "Untitled1:R{ADOBE DOCS:S10}"
+            << "690";
+        QTest::newRow("list, Delete key, two rows")
+            << false << true << QStringList{"S30", "S40"} << QStringList{"S10"} << "Untitled1:R{ADOBE DOCS:S10}"
+            << "690";
+        QTest::newRow("list, nothing selected")
+            << false << false << QStringList{} << QStringList{"S10", "S30", "S40"} << all << "668.1544";
         QTest::newRow("tree, Remove button, a title")
-            << true << false << QStringList{"S10"} << QStringList{"S30", "S40"}
-            << "Untitled1:R{DOOM:S30,alpha:S40}" << "678.1544";
-        QTest::newRow("tree, Delete key, a title") << true << true << QStringList{"S10"} << QStringList{"S30", "S40"}
-                                                   << "Untitled1:R{DOOM:S30,alpha:S40}" << "678.1544";
+            << true << false << QStringList{"S10"} << QStringList{"S30", "S40"} << "Untitled1:R{DOOM:S30,alpha:S40}"
+            << "678.1544";
+        QTest::newRow("tree, Delete key, a title")
+            << true << true << QStringList{"S10"} << QStringList{"S30", "S40"} << "Untitled1:R{DOOM:S30,alpha:S40}"
+            << "678.1544";
         QTest::newRow("tree, Delete key, the root")
             << true << true << QStringList{"R"} << QStringList{"S10", "S30", "S40"} << all << "668.1544";
     }
@@ -408,20 +410,20 @@ private slots:
             << QByteArray("R") << Answer("tools") << "Untitled1:R{Games:D1,DOOM:S30,Tools:D2}" << QStringList{"input"}
             << 2;
         QTest::newRow("under a directory, same name as its parent")
-            << QByteArray("D1") << Answer("games") << "Untitled1:R{Games:D1{Games:D2},DOOM:S30}"
-            << QStringList{"input"} << 2;
+            << QByteArray("D1") << Answer("games") << "Untitled1:R{Games:D1{Games:D2},DOOM:S30}" << QStringList{"input"}
+            << 2;
         QTest::newRow("trailing blanks and control characters go")
             << QByteArray("R") << Answer("tools \t  ") << "Untitled1:R{Games:D1,DOOM:S30,Tools:D2}"
             << QStringList{"input"} << 2;
         QTest::newRow("a leading blank stays and nothing is capitalised")
-            << QByteArray("R") << Answer(" tools") << "Untitled1:R{Games:D1,DOOM:S30, tools:D2}"
-            << QStringList{"input"} << 2;
+            << QByteArray("R") << Answer(" tools") << "Untitled1:R{Games:D1,DOOM:S30, tools:D2}" << QStringList{"input"}
+            << 2;
         QTest::newRow("name taken, case and trailing blanks ignored")
             << QByteArray("R") << Answer("GAMES  ") << kBaseTree << QStringList{"input"} << 1;
         QTest::newRow("only blanks") << QByteArray("R") << Answer("   ") << kBaseTree << QStringList{"input"} << 1;
         QTest::newRow("cancelled") << QByteArray("R") << Answer() << kBaseTree << QStringList{"input"} << 1;
-        QTest::newRow("a title selected") << QByteArray("S30") << Answer("tools") << kBaseTree
-                                          << QStringList{"input", "beep", "error"} << 1;
+        QTest::newRow("a title selected")
+            << QByteArray("S30") << Answer("tools") << kBaseTree << QStringList{"input", "beep", "error"} << 1;
     }
     void createDirectory()
     {
