@@ -308,25 +308,27 @@ void CDSetController::onListSelectionChanged(int index)
 {
     const std::vector<int> rows = selectedRows(index);
     QByteArray id;
-    QString hint;
+    // With nothing selected the list keeps the hint of its last selection.
     if (!rows.empty()) {
         const CDRow& row = cd(index).rows[size_t(rows.front())];
         id = row.id;
-        hint = fromAnsi(row.title);
+        const QString hint = fromAnsi(row.title);
+        QTreeView* list = m_w.lists[size_t(index)];
+        list->setToolTip(hint);
+        list->setStatusTip(hint);
     }
-    QTreeView* list = m_w.lists[size_t(index)];
-    list->setToolTip(hint);
-    list->setStatusTip(hint);
     emit cdListSelectionChanged(id);
 }
 
 void CDSetController::onTreeSelectionChanged(int index)
 {
     const CDNode* node = selectedNode(index);
-    const QString hint = node ? fromAnsi(node->text) : QString();
-    QTreeView* tree = m_w.trees[size_t(index)];
-    tree->setToolTip(hint);
-    tree->setStatusTip(hint);
+    if (node) { // with no node selected the tree keeps its hint
+        const QString hint = fromAnsi(node->text);
+        QTreeView* tree = m_w.trees[size_t(index)];
+        tree->setToolTip(hint);
+        tree->setStatusTip(hint);
+    }
     m_treeSelectedId[size_t(index)] = node ? node->id() : QByteArray();
     emit cdTreeSelectionChanged(m_treeSelectedId[size_t(index)]);
 }

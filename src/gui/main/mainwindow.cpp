@@ -479,14 +479,17 @@ QWidget* TfrmMain::buildRightColumn()
     makeBold(lblFree);
     auto* pbCapacity = new QProgressBar;
     pbCapacity->setObjectName(QStringLiteral("pbCapacity"));
-    pbCapacity->setTextVisible(false);
-    pbCapacity->setFixedHeight(8);
     pbCapacity->setRange(0, 1);
     pbCapacity->setValue(0);
+    pbCapacity->setAlignment(Qt::AlignCenter);
+    pbCapacity->setFixedHeight(16);
+    // The caption and a long negative figure do not fit side by side in the
+    // column: the figure goes below its caption, and the bar gets the whole
+    // width of the column so its text stays readable.
     freeLayout->addWidget(freeCaption, 0, 0);
-    freeLayout->addWidget(lblFree, 0, 1);
-    freeLayout->addWidget(pbCapacity, 1, 0, 1, 2);
+    freeLayout->addWidget(lblFree, 1, 0);
     settingsLayout->addWidget(freeBox, 1, 1);
+    settingsLayout->addWidget(pbCapacity, 2, 0, 1, 2);
     layout->addWidget(settings, 0);
 
     m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);

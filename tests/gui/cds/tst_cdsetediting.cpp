@@ -311,9 +311,12 @@ void TestCDSetEditing::selectionSignalsAndHints()
     QCOMPARE(h.list()->toolTip(), QStringLiteral("Alpha"));
     h.list()->clearSelection();
     QCOMPARE(lists.last().at(0).toByteArray(), QByteArray());
+    QCOMPARE(h.list()->toolTip(), QStringLiteral("Alpha")); // kept with nothing selected
 
     h.controller->selectNode(0, h.cd().tree.FindNodeByID("S2"));
     QCOMPARE(trees.last().at(0).toByteArray(), QByteArray("S2"));
+    QCOMPARE(h.tree()->toolTip(), QStringLiteral("Beta"));
+    h.tree()->clearSelection();
     QCOMPARE(h.tree()->toolTip(), QStringLiteral("Beta"));
 }
 
