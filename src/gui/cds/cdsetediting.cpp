@@ -218,20 +218,8 @@ void CDSetController::columnClicked(int index, int column)
     if (index < 0 || index >= kCDCount)
         return;
     DesignedCD& c = cd(index);
-    Comparison cmp = c.comparison;
-    switch (column) {
-    case CDListModel::Title:
-        cmp = Comparison::Title;
-        break;
-    case CDListModel::Size:
-        cmp = Comparison::Size;
-        break;
-    case CDListModel::CDName:
-        cmp = Comparison::CDName;
-        break;
-    default:
-        break; // "Code" keeps the comparison in force
-    }
+    static_assert(CDListModel::Title == 0 && CDListModel::Size == 1 && CDListModel::CDName == 2);
+    const Comparison cmp = comparisonForColumn(column, c.comparison);
     const QSet<QByteArray> listSelection = selectedIds(index);
     if (const std::optional<QString> failure = sortRows(c, cmp, m_sep)) {
         m_dialogs.error(m_w.window, *failure);

@@ -844,20 +844,8 @@ void TfrmMain::btnMatchClick()
 
 void TfrmMain::lvMainColumnClick(int column)
 {
-    switch (column) {
-    case SoftwareListModel::Title:
-        m_softwareComparison = Comparison::Title;
-        break;
-    case SoftwareListModel::Size:
-        m_softwareComparison = Comparison::Size;
-        break;
-    case SoftwareListModel::CDName:
-        m_softwareComparison = Comparison::CDName;
-        break;
-    default:
-        break; // any other column sorts again with the comparison in force
-    }
-    m_softwareModel->sortBy(m_softwareComparison);
+    static_assert(SoftwareListModel::Title == 0 && SoftwareListModel::Size == 1 && SoftwareListModel::CDName == 2);
+    sortSoftwareList(comparisonForColumn(column, m_softwareComparison));
 }
 
 void TfrmMain::sortSoftwareList(Comparison cmp)
