@@ -1,30 +1,17 @@
 #pragma once
-// The CD widgets as the main window makes them (same object names), a fixture
-// catalogue, scripted dialogs and the saved-CD commands over them, with a
-// fixed clock and a folder for the files written.
+// The shared CD-set harness with a fixture catalogue and the saved-CD
+// commands over it, a fixed clock and a folder for the files written.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "gui/cds/cdmodels.h"
-#include "gui/cds/cdsetcontroller.h"
-#include "gui/cds/cdsetwidgets.h"
-#include "gui/cds/integeredit.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "tests/support/core/fixture.h"
-#include "tests/support/gui/scripteddialogs.h"
+#include "tests/support/gui/cdsetharness.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QStackedWidget>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeView>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -100,8 +87,8 @@ inline QList<QByteArray> rowLines(const std::vector<CDRow>& rows)
     return out;
 }
 
-struct SavedCDHarness {
-    explicit SavedCDHarness(char sep = '.', qint32 capacity = 650) : sep(sep)
+struct SavedCDHarness : BasicCDSetHarness<WatchedDialogs> {
+    explicit SavedCDHarness(char sep = '.', qint32 capacity = 650) : BasicCDSetHarness(sep, capacity), sep(sep)
     {
         fx.addCategory(1, "Games")
             .addSoftware(7, "Big Suite", 6500000, "CD001", 1)
@@ -113,60 +100,8 @@ struct SavedCDHarness {
         if (!fx.write())
             qFatal("cannot write the fixture catalogue");
         catalogue = std::make_unique<Catalogue>(fx.folder());
-
-        window.setObjectName("frmMain");
-        auto* layout = new QVBoxLayout(&window);
-        w.window = &window;
-        w.pageControl = new QTabWidget(&window);
-        w.pageControl->setObjectName("PageControl");
-        layout->addWidget(w.pageControl);
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            auto* sheet = new QWidget;
-            sheet->setObjectName("tsCD" + n);
-            auto* sheetLayout = new QVBoxLayout(sheet);
-            auto* stack = new QStackedWidget(sheet);
-            sheetLayout->addWidget(stack);
-            auto* list = new QTreeView;
-            list->setObjectName("lvCD" + n);
-            auto* tree = new QTreeView;
-            tree->setObjectName("tvCD" + n);
-            stack->addWidget(list);
-            stack->addWidget(tree);
-            w.pageControl->addTab(sheet, "tsCD" + n);
-            w.stacks[size_t(i)] = stack;
-            w.lists[size_t(i)] = list;
-            w.trees[size_t(i)] = tree;
-        }
-        w.efLabel = new QLineEdit(&window);
-        w.efLabel->setObjectName("efLabel");
-        w.efCapacity = new TIntegerEdit(&window);
-        w.efCapacity->setObjectName("efCapacity");
-        w.efClient = new QLineEdit("No Name", &window);
-        w.efClient->setObjectName("efClient");
-        w.lblFree = new QLabel(&window);
-        w.lblFree->setObjectName("lblFree");
-        w.capacityBar = new QProgressBar(&window);
-        w.capacityBar->setObjectName("pbCapacity");
-        w.statusBar = new QStatusBar(&window);
-        w.statusBar->setObjectName("StatusBar");
-        w.statusFilePanel = new QLabel(w.statusBar);
-        w.statusBar->addPermanentWidget(w.statusFilePanel);
-        for (QWidget* field : {static_cast<QWidget*>(w.efLabel), static_cast<QWidget*>(w.efCapacity),
-                               static_cast<QWidget*>(w.efClient), static_cast<QWidget*>(w.lblFree),
-                               static_cast<QWidget*>(w.capacityBar), static_cast<QWidget*>(w.statusBar)})
-            layout->addWidget(field);
-        window.resize(640, 480);
-        controller = std::make_unique<CDSetController>(w, dialogs, sep, capacity);
         commands = std::make_unique<SavedCDCommands>(
             *controller, dialogs, *catalogue, [this] { return today; }, sep);
-    }
-
-    ~SavedCDHarness()
-    {
-        // The commands refer to the controller, the controller to the widgets.
-        commands.reset();
-        controller.reset();
     }
 
     static CDRow row(const char* title, const QByteArray& size, const char* cdName, const char* id)
@@ -174,10 +109,7 @@ struct SavedCDHarness {
         return CDRow{title, size, cdName, id};
     }
 
-    int current() const { return controller->currentIndex(); }
-    DesignedCD& cd(int i = -1) { return controller->cd(i < 0 ? current() : i); }
     QString outPath(const QString& name) const { return out.filePath(name); }
-    QString tabCaption(int i) const { return w.pageControl->tabText(i); }
 
     // A size text in the harness's number format ("12.5" -> "12,5" with ',').
     QByteArray size(QByteArray text) const { return text.replace('.', sep); }
@@ -249,10 +181,8 @@ struct SavedCDHarness {
     CatalogueFixture fx;
     std::unique_ptr<Catalogue> catalogue;
     QTemporaryDir out;
-    QWidget window;
-    CDSetWidgets w;
-    WatchedDialogs dialogs;
-    std::unique_ptr<CDSetController> controller;
+    // Declared after the base's controller, so it goes first: the commands
+    // refer to the controller, the controller to the widgets.
     std::unique_ptr<SavedCDCommands> commands;
 };
 
