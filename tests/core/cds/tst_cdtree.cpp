@@ -1,31 +1,12 @@
 #include "core/cds/cdtree.h"
+#include "treeshape.h"
 
 #include <QTest>
 
 using namespace lorvo;
+using lorvo::test::shape;
 
 namespace {
-
-// A compact picture of a tree: "R[D1[S1],S2]" lists ids in tree order.
-QByteArray shape(const CDNode* n)
-{
-    QByteArray out = n->id();
-    if (!n->children().empty()) {
-        out += '[';
-        for (size_t i = 0; i < n->children().size(); ++i) {
-            if (i)
-                out += ',';
-            out += shape(n->children()[i].get());
-        }
-        out += ']';
-    }
-    return out;
-}
-
-QByteArray shape(const CDTree& t)
-{
-    return t.root() ? shape(t.root()) : QByteArray();
-}
 
 QByteArrayList texts(const CDNode* parent)
 {
