@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -66,6 +69,14 @@ struct MainWindowHarness {
         QAction* a = window->action(QLatin1String(name));
         QVERIFY2(a && a->isVisible() && a->isEnabled(), name);
         a->trigger();
+    }
+
+    // Switches CD tabs by a click on the tab bar.
+    void clickTab(int index) const
+    {
+        QTabBar* bar = window->cdSetWidgets().pageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QCOMPARE(current(), index);
     }
 
     // Chooses rows of the software list, as ctrl-clicks would.
@@ -153,6 +164,15 @@ struct MainWindowHarness {
     ScriptedDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 };
+
+// Replaces the text of a field by typing, as a user would.
+inline void retype(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
 
 inline QPoint nodeCentre(const MainWindowHarness& h, const CDNode* node)
 {

@@ -23,21 +23,6 @@ QPoint rowCentre(QTreeView* view, int row)
     return view->visualRect(view->model()->index(row, 0)).center();
 }
 
-void clickTab(MainWindowHarness& h, int index)
-{
-    QTabBar* bar = h.w().cdSetWidgets().pageControl->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(h.current(), index);
-}
-
-void retype(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 // Title stretches, Size 58 and right-aligned, CD Name 80, Code hidden.
 void checkListColumns(QTreeView* list)
 {
@@ -200,7 +185,7 @@ private slots:
 
         // The same title may go on another CD.
         h.dialogs.clear();
-        clickTab(h, 1);
+        h.clickTab(1);
         h.add({RowDOOM});
         QCOMPARE(h.rowIds(1), QStringList{"S30"});
         QCOMPARE(h.dialogs.kinds(), QStringList());
@@ -220,7 +205,7 @@ private slots:
         h.click("btnSave");
         QCOMPARE(h.filePanel(), file);
 
-        clickTab(h, 1);
+        h.clickTab(1);
         QCOMPARE(w.efLabel->text(), QStringLiteral("Untitled2"));
         QCOMPARE(w.efCapacity->text(), QStringLiteral("700"));
         QCOMPARE(h.freeText(), QStringLiteral("700"));
@@ -229,18 +214,18 @@ private slots:
         retype(w.efCapacity, QStringLiteral("800"));
         QCOMPARE(h.freeText(), QStringLiteral("787.6544"));
 
-        clickTab(h, 2);
+        h.clickTab(2);
         QCOMPARE(w.efLabel->text(), QStringLiteral("Untitled3"));
         QCOMPARE(h.freeText(), QStringLiteral("700"));
 
-        clickTab(h, 0);
+        h.clickTab(0);
         QCOMPARE(w.efLabel->text(), QStringLiteral("FIRST"));
         QCOMPARE(w.efCapacity->text(), QStringLiteral("650"));
         QCOMPARE(h.freeText(), QStringLiteral("640.5"));
         QCOMPARE(h.filePanel(), file);
         QCOMPARE(h.treeText(0), QStringLiteral("FIRST:R{DOOM:S30}"));
 
-        clickTab(h, 1);
+        h.clickTab(1);
         QCOMPARE(h.freeText(), QStringLiteral("787.6544"));
         QCOMPARE(h.cd(0).cdCapacity, 650);
         QCOMPARE(h.cd(1).cdCapacity, 800);
@@ -263,7 +248,7 @@ private slots:
         MainWindowHarness h(m_fx->folder());
         const CDSetWidgets& w = h.w().cdSetWidgets();
         h.add({RowAdobe});
-        clickTab(h, 1);
+        h.clickTab(1);
         retype(w.efLabel, QStringLiteral("MINE"));
         retype(w.efCapacity, QStringLiteral("675"));
         h.add({RowDOOM, RowAlpha});
@@ -385,9 +370,9 @@ private slots:
         QCOMPARE(h.selectedNodeId(), QByteArray("S30"));
 
         // The mode is shared: another tab shows its tree too.
-        clickTab(h, 2);
+        h.clickTab(2);
         QVERIFY(h.tree(2)->isVisible());
-        clickTab(h, 0);
+        h.clickTab(0);
 
         h.click("btnTree");
         QVERIFY(!btnTree->isChecked());
@@ -533,7 +518,7 @@ private slots:
         MainWindowHarness h(m_fx->folder());
         h.add({RowDOOM, RowAdobe});
         h.click("btnTree");
-        clickTab(h, 1);
+        h.clickTab(1);
         h.makeDirectory(QStringLiteral("games"));
         h.selectNode(h.childNamed(h.cd().tree.root(), "Games"));
         h.add({RowAlpha});

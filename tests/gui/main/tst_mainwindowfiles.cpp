@@ -19,21 +19,6 @@ using namespace lorvo::test;
 
 namespace {
 
-void clickTab(MainWindowHarness& h, int index)
-{
-    QTabBar* bar = h.w().cdSetWidgets().pageControl->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(h.current(), index);
-}
-
-void retype(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -121,7 +106,7 @@ private slots:
         QCOMPARE(h.freeText(), QStringLiteral("-71.8456"));
 
         retype(w.efClient, QStringLiteral("OTHER"));
-        clickTab(h, 2);
+        h.clickTab(2);
         QCOMPARE(h.filePanel(), QString());
         h.dialogs.queueOpenFile(file);
         h.click("btnOpen");
@@ -142,7 +127,7 @@ private slots:
         QCOMPARE(h.filePanel(), file);
 
         // CD 1 keeps what it had; its own file name shows again on its tab.
-        clickTab(h, 0);
+        h.clickTab(0);
         QCOMPARE(h.filePanel(), file);
         QCOMPARE(w.efLabel->text(), QStringLiteral("BACKUP"));
         QCOMPARE(h.cd(1).cdFileName, QString());
@@ -153,9 +138,9 @@ private slots:
         MainWindowHarness h(m_fx->folder());
         const QString first = m_fx->path(QStringLiteral("first.lrv"));
         composeAndSave(h, first);
-        clickTab(h, 1);
+        h.clickTab(1);
         h.add({RowAdobe});
-        clickTab(h, 2);
+        h.clickTab(2);
         const QString shown = h.filePanel();
         const QString second = m_fx->path(QStringLiteral("second.lrv"));
         QFile::remove(first);
@@ -190,7 +175,7 @@ private slots:
         QVERIFY(QFile::copy(saved, m_fx->path(QStringLiteral("BACKUP.LRV"))));
         QVERIFY(QFile::copy(saved, m_fx->path(QStringLiteral("notes.txt"))));
 
-        clickTab(h, 1);
+        h.clickTab(1);
         QStringList paths;
         for (const QString& n : names)
             paths << m_fx->path(n);
