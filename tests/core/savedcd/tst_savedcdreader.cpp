@@ -1,7 +1,7 @@
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
-#include "savedcdtestdata.h"
 #include "tests/support/core/fixture.h"
+#include "tests/support/core/savedcdexample.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +33,6 @@ void makePrevious(DesignedCD& cd, Comparison comparison = Comparison::Title)
     cd.tree.ResetTree(cd.cdLabel);
     CDNode* dir = cd.tree.addChild(cd.tree.root(), "Old Dir", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
     cd.tree.addChild(dir, "Old Title", "S999");
-}
-
-QByteArray withLines(const QList<QByteArray>& lines)
-{
-    QByteArray out;
-    for (const QByteArray& line : lines)
-        out += line + "\r\n";
-    return out;
 }
 
 const QByteArray kHyphens(81, '-');
@@ -381,7 +373,7 @@ void TestSavedCDReader::catalogueFiles()
 void TestSavedCDReader::noRowLines()
 {
     QTemporaryDir dir;
-    const QByteArray file = withLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
+    const QByteArray file = joinLines({"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004",
                                        "Client = No Name", "Label = EMPTY", "ID          | CD Name | Size(Mb) | Title",
                                        kHyphens, "Total                        0.0", "Capacity                   675,0",
                                        kBannerLine, "Structure Information:", "D1*Tools*0", "D2*Sub*1"});
@@ -410,7 +402,7 @@ void TestSavedCDReader::emptyStructure()
 void TestSavedCDReader::titlesGoneFromCatalogue()
 {
     // Node lines: 1 S99 (gone), 2 D1, 3 M46 (gone), 4 D2 under 2, 5 S7 under 4.
-    const QByteArray file = withLines(
+    const QByteArray file = joinLines(
         {"Lorvo Professional 2.20 or higher", "Date (D/M/Y) = 05/03/2004", "Client = No Name", "Label = GONE",
          "ID          | CD Name | Size(Mb) | Title", "S99         | CD001   |      1.0 | Gone A",
          "S7          | CD002   |    650.0 | Big Suite", "M46         | CD003   |      2.0 | Gone B", kHyphens,

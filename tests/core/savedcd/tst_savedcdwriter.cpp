@@ -1,5 +1,5 @@
 #include "core/savedcd/savedcdwriter.h"
-#include "savedcdtestdata.h"
+#include "tests/support/core/savedcdexample.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "gui/cds/cdmodels.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "tests/support/core/fixture.h"
+#include "tests/support/core/savedcdexample.h"
 #include "tests/support/gui/cdsetharness.h"
 
 #include <QDate>
@@ -17,8 +18,6 @@
 #include <memory>
 
 namespace lorvo::test {
-
-inline const QDate kToday(2004, 3, 5);
 
 // Scripted dialogs that also let a test look at the window when an error box
 // comes up (the real box runs an event loop that repaints it).
@@ -32,60 +31,6 @@ public:
             onError(text);
     }
 };
-
-// The lines of the worked example file: label MYCD01, capacity 650, client
-// "No Name", written on 5 March 2004 with "." as the separator.
-inline QList<QByteArray> exampleLines()
-{
-    return {
-        "Lorvo Professional 2.20 or higher",
-        "Date (D/M/Y) = 05/03/2004",
-        "Client = No Name",
-        "Label = MYCD01",
-        "ID          | CD Name | Size(Mb) | Title",
-        "S7          | CD001   |    650.0 | Big Suite",
-        "S12         | CD002   |     12.5 | Alpha Tools",
-        "M45         | CD003   |     3.25 | Song",
-        "---------------------------------------------------------------------------------",
-        "Total                     665.75",
-        "Capacity                   650.0",
-        "#*******************************************************************************#",
-        "Structure Information:",
-        "S7*Big Suite*0",
-        "D1*Tools*0",
-        "S12*Alpha Tools*2",
-        "M45*Song*2",
-    };
-}
-
-inline QByteArray joinLines(const QList<QByteArray>& lines)
-{
-    QByteArray out;
-    for (const QByteArray& line : lines)
-        out += line + "\r\n";
-    return out;
-}
-
-// The tree as "id*text*parentIndex" lines in pre-order, root included.
-inline QList<QByteArray> treeLines(const CDTree& tree)
-{
-    QList<QByteArray> out;
-    if (!tree.root())
-        return out;
-    for (const CDNode* node : tree.preorder()) {
-        const int parent = node->parent() ? tree.indexOf(node->parent()) : -1;
-        out.append(node->id() + '*' + node->text + '*' + QByteArray::number(parent));
-    }
-    return out;
-}
-
-inline QList<QByteArray> rowLines(const std::vector<CDRow>& rows)
-{
-    QList<QByteArray> out;
-    for (const CDRow& row : rows)
-        out.append(row.id + '|' + row.cdName + '|' + row.sizeText + '|' + row.title);
-    return out;
-}
 
 struct SavedCDHarness : BasicCDSetHarness<WatchedDialogs> {
     explicit SavedCDHarness(char sep = '.', qint32 capacity = 650) : BasicCDSetHarness(sep, capacity), sep(sep)
@@ -114,25 +59,10 @@ struct SavedCDHarness : BasicCDSetHarness<WatchedDialogs> {
     // A size text in the harness's number format ("12.5" -> "12,5" with ',').
     QByteArray size(QByteArray text) const { return text.replace('.', sep); }
 
-    // The worked example put into CD i: rows in title order, tree with the
-    // directory Tools, label MYCD01, capacity 650.
+    // The worked example put into CD i and shown.
     void makeExample(int i)
     {
-        DesignedCD& c = cd(i);
-        c.cdLabel = "MYCD01";
-        c.cdCapacity = 650;
-        c.comparison = Comparison::Title;
-        c.rows = {
-            row("Alpha Tools", size("12.5"), "CD002", "S12"),
-            row("Big Suite", size("650.0"), "CD001", "S7"),
-            row("Song", size("3.25"), "CD003", "M45"),
-        };
-        c.tree.ResetTree(c.cdLabel);
-        CDNode* root = c.tree.root();
-        c.tree.addChild(root, "Big Suite", "S7");
-        CDNode* tools = c.tree.addChild(root, "Tools", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
-        c.tree.addChild(tools, "Alpha Tools", "S12");
-        c.tree.addChild(tools, "Song", "M45");
+        test::makeExample(cd(i), sep);
         controller->refreshCD(i);
     }
 
@@ -177,7 +107,7 @@ struct SavedCDHarness : BasicCDSetHarness<WatchedDialogs> {
     }
 
     char sep;
-    QDate today = kToday;
+    QDate today = kExampleDate;
     CatalogueFixture fx;
     std::unique_ptr<Catalogue> catalogue;
     QTemporaryDir out;

@@ -1,6 +1,7 @@
 #pragma once
-// The worked example CD shared by the writer and reader tests, and a snapshot
-// of a designed CD for "left exactly as it was" checks.
+// The worked example saved CD shared by the saved-CD reader, writer and
+// command tests, and a snapshot of a designed CD for "left exactly as it was"
+// checks.
 #include "core/cds/designedcd.h"
 
 #include <QByteArray>
@@ -11,10 +12,11 @@ namespace lorvo::test {
 
 inline const QDate kExampleDate(2004, 3, 5);
 
-// The example file, written on 5 March 2004 with "." as the separator.
-inline QByteArray exampleFile()
+// The lines of the example file, written on 5 March 2004 with "." as the
+// separator: label MYCD01, capacity 650, client "No Name".
+inline QList<QByteArray> exampleLines()
 {
-    const QList<QByteArray> lines = {
+    return {
         "Lorvo Professional 2.20 or higher",
         "Date (D/M/Y) = 05/03/2004",
         "Client = No Name",
@@ -33,13 +35,25 @@ inline QByteArray exampleFile()
         "S12*Alpha Tools*2",
         "M45*Song*2",
     };
+}
+
+// Lines as a file holds them, each ended by CR LF.
+inline QByteArray joinLines(const QList<QByteArray>& lines)
+{
     QByteArray out;
     for (const QByteArray& line : lines)
         out += line + "\r\n";
     return out;
 }
 
-// The example CD; its rows stand in title order, as the list shows them.
+// The example file's bytes.
+inline QByteArray exampleFile()
+{
+    return joinLines(exampleLines());
+}
+
+// The example CD; its rows stand in title order, as the list shows them. The
+// directory takes its number from the tree, as one made in the program does.
 inline void makeExample(DesignedCD& cd, char sep)
 {
     cd.cdLabel = "MYCD01";
@@ -53,7 +67,7 @@ inline void makeExample(DesignedCD& cd, char sep)
     cd.tree.ResetTree(cd.cdLabel);
     CDNode* root = cd.tree.root();
     cd.tree.addChild(root, "Big Suite", "S7");
-    CDNode* tools = cd.tree.addChild(root, "Tools", "D1");
+    CDNode* tools = cd.tree.addChild(root, "Tools", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
     cd.tree.addChild(tools, "Alpha Tools", "S12");
     cd.tree.addChild(tools, "Song", "M45");
 }
