@@ -149,18 +149,20 @@ void TestDialogs::realConfirm()
 
 void TestDialogs::filterMatchesAnyCase()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows matches file names without regard to case");
-#else
-    // Match as Qt's file dialog does on a case-sensitive file system.
+    // Match as Qt's file dialog does: case-sensitively except on Windows,
+    // whose file names ignore case anyway.
     const QString filter = lorvo::toQtFilter("Saved CD (*.LRV)|*.lrv");
     const QString pattern = filter.section(QLatin1Char('('), -1).chopped(1);
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
+#ifdef Q_OS_WIN
+    const auto options = QRegularExpression::CaseInsensitiveOption;
+#else
+    const auto options = QRegularExpression::NoPatternOption;
+#endif
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern), options);
     for (const char* name : {"a.lrv", "B.LRV", "c.Lrv", "d.lRV"})
         QVERIFY2(re.match(QLatin1String(name)).hasMatch(), name);
     for (const char* name : {"d.txt", "e.lrvx", "lrv"})
         QVERIFY2(!re.match(QLatin1String(name)).hasMatch(), name);
-#endif
 }
 
 void TestDialogs::realSaveAppendsSuffix()
