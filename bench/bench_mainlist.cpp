@@ -9,9 +9,9 @@
 #include "gui/common/dialogs.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
+#include "tools/maker/jpegwriter.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QDir>
 #include <QFile>
@@ -77,11 +77,7 @@ QString writeOneCategoryCatalogue(const QString& folder)
     // Choosing the category shows the placeholder picture.
     QImage placeholder(99, 134, QImage::Format_RGB32);
     placeholder.fill(Qt::white);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    placeholder.save(&buffer, "JPG");
-    write(kPlaceholderPicture, jpeg);
+    write(kPlaceholderPicture, maker::encodeJpeg(placeholder, 90, QString::fromLatin1(kPlaceholderPicture)));
     return folder;
 }
 

@@ -6,10 +6,10 @@
 #include "gui/main/softwarelistview.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/scripteddialogs.h"
+#include "tests/support/gui/testjpeg.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -50,17 +50,6 @@ public:
     void viewCommand() override { ++views; }
 };
 
-QByteArray tinyJpeg()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 // Category 1 holds five titles in this file order; one title of the same
 // category id is missing from Category.scl's first category.
 void fillCatalogue(CatalogueFixture& fx)
@@ -76,7 +65,7 @@ void fillCatalogue(CatalogueFixture& fx)
     QList<QByteArray> info = CatalogueFixture::defaultInfoLines();
     info[6] = "700";
     fx.setInfoLines(info);
-    fx.appendRawBytes(QStringLiteral("NoPic.jpg"), tinyJpeg());
+    fx.appendRawBytes(QStringLiteral("NoPic.jpg"), test::encodeJpeg(test::solidImage(4, 4, Qt::gray)));
 }
 
 QStringList column(const TfrmMain& w, int col)

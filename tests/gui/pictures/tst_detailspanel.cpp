@@ -62,6 +62,15 @@ struct Panel {
         return QColor(img.pixel(img.width() / 2, img.height() / 2));
     }
     bool shows(QColor c) const { return shown().isValid() && closeTo(shown().rgb(), c); }
+    // Counts the full-screen windows opened from now on, closing each at once.
+    int fullScreens = 0;
+    void closeFullScreenAtOnce()
+    {
+        panel->setFullScreenHook([this](TfrmFullScreen& form) {
+            ++fullScreens;
+            QTimer::singleShot(0, &form, &QDialog::reject);
+        });
+    }
 };
 
 } // namespace
@@ -147,13 +156,9 @@ void TestDetailsPanel::titleWithoutPicture()
     QVERIFY(p.shows(kPlaceholder));
     QVERIFY(p.panel->picturePath().isEmpty());
 
-    bool opened = false;
-    p.panel->setFullScreenHook([&](TfrmFullScreen& form) {
-        opened = true;
-        QTimer::singleShot(0, &form, &QDialog::reject);
-    });
+    p.closeFullScreenAtOnce();
     QTest::mouseDClick(p.dbiPic, Qt::LeftButton);
-    QVERIFY(!opened);
+    QCOMPARE(p.fullScreens, 0);
     QVERIFY(p.dialogs.calls().isEmpty());
 }
 
@@ -227,13 +232,9 @@ void TestDetailsPanel::categoryShowsPlaceholder()
     p.panel->showPlaceholder();
     QVERIFY(p.shows(kPlaceholder));
     QVERIFY(p.panel->picturePath().isEmpty());
-    bool opened = false;
-    p.panel->setFullScreenHook([&](TfrmFullScreen& form) {
-        opened = true;
-        QTimer::singleShot(0, &form, &QDialog::reject);
-    });
+    p.closeFullScreenAtOnce();
     p.panel->pictureDoubleClicked();
-    QVERIFY(!opened);
+    QCOMPARE(p.fullScreens, 0);
     QVERIFY(p.dialogs.calls().isEmpty());
 }
 
@@ -303,13 +304,9 @@ void TestDetailsPanel::deletedPictureBeepsWrongFormat()
     QVERIFY(p.start());
     p.panel->ShowTitleDetails(77);
     QVERIFY(QFile::remove(p.fx.path("77.jpg")));
-    bool opened = false;
-    p.panel->setFullScreenHook([&](TfrmFullScreen& form) {
-        opened = true;
-        QTimer::singleShot(0, &form, &QDialog::reject);
-    });
+    p.closeFullScreenAtOnce();
     p.panel->pictureDoubleClicked();
-    QVERIFY(!opened);
+    QCOMPARE(p.fullScreens, 0);
     QCOMPARE(p.dialogs.kinds(), QStringList({"beep", "error"}));
     QCOMPARE(p.dialogs.texts("error"), QStringList{"Wrong Format !!!"});
     // The panel is as it was.
