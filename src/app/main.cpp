@@ -1,6 +1,6 @@
 #include "gui/common/dialogs.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/softwarelistview.h"
+#include "gui/common/titlelistview.h"
 
 #include <QApplication>
 #include <QDate>
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QString::fromLatin1(lorvo::kAppTitle));
     QApplication::setApplicationVersion(QStringLiteral(LORVO_VERSION));
     // Drags between the program's lists start after 5 pixels, wherever they begin.
-    QApplication::setStartDragDistance(lorvo::SoftwareListView::kDragThreshold);
+    QApplication::setStartDragDistance(lorvo::TitleListView::kDragThreshold);
 
     // The catalogue lies beside the program.
     lorvo::RealDialogs dialogs;

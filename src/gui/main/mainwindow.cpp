@@ -8,8 +8,8 @@
 #include "gui/cds/integeredit.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
+#include "gui/common/titlelistview.h"
 #include "gui/main/softwarelistmodel.h"
-#include "gui/main/softwarelistview.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
 #include "gui/savedcd/savedcdcommands.h"
@@ -235,7 +235,7 @@ QWidget* TfrmMain::buildLeftColumn()
     gbLayout->addLayout(filterRow);
 
     m_softwareModel = new SoftwareListModel(m_sep, this);
-    m_lvMain = new SoftwareListView;
+    m_lvMain = new TitleListView;
     m_lvMain->setObjectName(QStringLiteral("lvMain"));
     setReportStyle(m_lvMain);
     m_lvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -244,8 +244,8 @@ QWidget* TfrmMain::buildLeftColumn()
     m_lvMain->header()->setSectionsClickable(true);
     connect(m_lvMain->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lvMainColumnClick);
     connect(m_lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvMainChange);
-    connect(m_lvMain, &SoftwareListView::addRequested, this, &TfrmMain::addSelectedTitles);
-    connect(m_lvMain, &SoftwareListView::viewRequested, this, &TfrmMain::viewCommand);
+    connect(m_lvMain, &TitleListView::addRequested, this, &TfrmMain::addSelectedTitles);
+    connect(m_lvMain, &TitleListView::viewRequested, this, &TfrmMain::viewCommand);
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 
@@ -856,20 +856,7 @@ void TfrmMain::sortSoftwareList(Comparison cmp)
 
 std::vector<CDRow> TfrmMain::selectedSoftwareTitles() const
 {
-    QModelIndexList rows = m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title);
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    std::vector<CDRow> out;
-    out.reserve(size_t(rows.size()));
-    for (const QModelIndex& idx : rows) {
-        const SoftwareRow& r = m_softwareModel->rowAt(idx.row());
-        CDRow row;
-        row.title = r.titleText().toByteArray();
-        row.sizeText = m_softwareModel->sizeTextAt(idx.row());
-        row.cdName = r.cdNameText().toByteArray();
-        row.id = QByteArray("S") + QByteArray::number(r.code);
-        out.push_back(std::move(row));
-    }
-    return out;
+    return m_softwareModel->titleRows(m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title));
 }
 
 } // namespace lorvo

@@ -32,7 +32,7 @@ class DetailsPanel;
 class SavedCDCommands;
 class PictureBox;
 class SoftwareListModel;
-class SoftwareListView;
+class TitleListView;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -56,7 +56,7 @@ public:
     SavedCDCommands* savedCDs() const { return m_savedCDs.get(); }
 
     SoftwareListModel* softwareModel() const { return m_softwareModel; }
-    SoftwareListView* softwareList() const { return m_lvMain; }
+    TitleListView* softwareList() const { return m_lvMain; }
     QTreeView* categoryList() const { return m_lvCateg; }
     DetailsPanel* details() const { return m_details; }
     QAction* action(const QString& objectName) const;
@@ -130,7 +130,7 @@ private:
 
     SoftwareListModel* m_softwareModel = nullptr;
     QStandardItemModel* m_categoryModel = nullptr;
-    SoftwareListView* m_lvMain = nullptr;
+    TitleListView* m_lvMain = nullptr;
     QTreeView* m_lvCateg = nullptr;
     QLineEdit* m_efFilter = nullptr;
     QAction* m_btnMatch = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/cds/titlerowsmime.h"
 #include "gui/common/icons.h"
 
 #include <QCollator>
@@ -11,27 +12,6 @@
 #include <numeric>
 
 namespace lorvo {
-
-QByteArray encodeTitleCodes(const std::vector<qint32>& codes)
-{
-    QByteArray out;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0)
-            out += '\n';
-        out += QByteArray::number(codes[i]);
-    }
-    return out;
-}
-
-std::vector<qint32> decodeTitleCodes(const QByteArray& payload)
-{
-    std::vector<qint32> codes;
-    for (const QByteArray& line : payload.split('\n')) {
-        if (const auto code = parseWhole32(line))
-            codes.push_back(*code);
-    }
-    return codes;
-}
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
     : QAbstractTableModel(parent), m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
@@ -71,12 +51,12 @@ void SoftwareListModel::sortBy(Comparison cmp)
     const auto& rows = m_rows;
     switch (cmp) {
     case Comparison::Title:
-        sortOn([&](int a, int b) { return compareBytes(rows[size_t(a)].titleText(), rows[size_t(b)].titleText()) < 0; });
+        sortOn(
+            [&](int a, int b) { return compareBytes(rows[size_t(a)].titleText(), rows[size_t(b)].titleText()) < 0; });
         break;
     case Comparison::CDName:
-        sortOn([&](int a, int b) {
-            return compareBytes(rows[size_t(a)].cdNameText(), rows[size_t(b)].cdNameText()) < 0;
-        });
+        sortOn(
+            [&](int a, int b) { return compareBytes(rows[size_t(a)].cdNameText(), rows[size_t(b)].cdNameText()) < 0; });
         break;
     case Comparison::Size:
         // The size text denotes the record's size exactly, so its number is the size itself.
@@ -185,10 +165,10 @@ Qt::ItemFlags SoftwareListModel::flags(const QModelIndex& index) const
 
 QStringList SoftwareListModel::mimeTypes() const
 {
-    return {QString::fromLatin1(kTitlesMimeType)};
+    return {QString::fromLatin1(kTitleRowsMimeType)};
 }
 
-QMimeData* SoftwareListModel::mimeData(const QModelIndexList& indexes) const
+std::vector<CDRow> SoftwareListModel::titleRows(const QModelIndexList& indexes) const
 {
     std::vector<int> positions;
     for (const QModelIndex& idx : indexes) {
@@ -197,15 +177,19 @@ QMimeData* SoftwareListModel::mimeData(const QModelIndexList& indexes) const
     }
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    if (positions.empty())
-        return nullptr;
-    std::vector<qint32> codes;
-    codes.reserve(positions.size());
-    for (int pos : positions)
-        codes.push_back(rowAt(pos).code);
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kTitlesMimeType), encodeTitleCodes(codes));
-    return mime;
+    std::vector<CDRow> out;
+    out.reserve(positions.size());
+    for (int pos : positions) {
+        const SoftwareRow& r = rowAt(pos);
+        out.push_back(CDRow{r.titleText().toByteArray(), sizeTextAt(pos), r.cdNameText().toByteArray(),
+                            QByteArray("S") + QByteArray::number(r.code)});
+    }
+    return out;
+}
+
+QMimeData* SoftwareListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return packTitleRows(QStringLiteral("lvMain"), titleRows(indexes));
 }
 
 Qt::DropActions SoftwareListModel::supportedDragActions() const

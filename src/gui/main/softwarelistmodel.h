@@ -3,6 +3,7 @@
 // columns. Texts are made only when a row is painted, so a fill of 100 000
 // rows costs one read of Main.scl and one model reset.
 #include "core/catalogue/catalogue.h"
+#include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
 
 #include <QAbstractTableModel>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace lorvo {
-
-// Drag payload of software-list rows: the codes of the dragged rows in list
-// order, as signed decimal numbers, one per line ("7\n-5\n12").
-inline constexpr const char* kTitlesMimeType = "application/x-lorvo-titles";
-QByteArray encodeTitleCodes(const std::vector<qint32>& codes);
-std::vector<qint32> decodeTitleCodes(const QByteArray& payload);
 
 class SoftwareListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,6 +32,9 @@ public:
     // The row shown at a position (display order).
     const SoftwareRow& rowAt(int row) const { return m_rows[size_t(m_order[size_t(row)])]; }
     QByteArray sizeTextAt(int row) const;
+    // The rows at the given indexes as a CD holds them (ID "S" + code), in
+    // list order, each row once.
+    std::vector<CDRow> titleRows(const QModelIndexList& indexes) const;
     char decimalSeparator() const { return m_sep; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

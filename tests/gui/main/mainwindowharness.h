@@ -6,7 +6,7 @@
 #include "gui/cds/cdsetcontroller.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
-#include "gui/main/softwarelistview.h"
+#include "gui/common/titlelistview.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"

@@ -1,9 +1,10 @@
 // The main window and its catalogue browser, driven headless over a fixture catalogue.
 #include "core/text/comparison.h"
 #include "gui/cds/integeredit.h"
+#include "gui/cds/titlerowsmime.h"
+#include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
-#include "gui/main/softwarelistview.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"
@@ -285,7 +286,7 @@ private slots:
     void sortKeepsSelection()
     {
         auto w = open(',');
-        SoftwareListView* lv = w->softwareList();
+        TitleListView* lv = w->softwareList();
         // Select "Doom" and "ZETA", then order by code: the selection follows the rows.
         lv->selectionModel()->select(w->softwareModel()->index(2, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -556,7 +557,7 @@ private slots:
     void keysAndDoubleClickRunCommands()
     {
         auto w = open();
-        SoftwareListView* lv = w->softwareList();
+        TitleListView* lv = w->softwareList();
         QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, rowCentre(lv, 2));
         // One chosen row: its title becomes the list's hint.
         QCOMPARE(lv->toolTip(), QStringLiteral("Doom"));
@@ -591,13 +592,17 @@ private slots:
         QFETCH(QPoint, move);
         QFETCH(bool, drags);
         auto w = open();
-        SoftwareListView* lv = w->softwareList();
-        std::vector<qint32> dragged;
+        TitleListView* lv = w->softwareList();
+        std::vector<QByteArray> dragged;
         int drags_started = 0;
         lv->setDragRunner([&](QMimeData* mime) {
             std::unique_ptr<QMimeData> owned(mime);
             ++drags_started;
-            dragged = decodeTitleCodes(owned->data(QString::fromLatin1(kTitlesMimeType)));
+            const std::optional<TitleRows> payload = unpackTitleRows(owned.get());
+            QVERIFY(payload);
+            QCOMPARE(payload->source, QStringLiteral("lvMain"));
+            for (const CDRow& row : payload->rows)
+                dragged.push_back(row.id);
         });
         // Rows 1 and 4 selected; pressing on one of them keeps both for the drag.
         lv->selectionModel()->select(w->softwareModel()->index(1, 0),
@@ -611,7 +616,7 @@ private slots:
         QCoreApplication::sendEvent(lv->viewport(), &moveEvent);
         QCOMPARE(drags_started, drags ? 1 : 0);
         if (drags)
-            QCOMPARE(dragged, (std::vector<qint32>{10, 5})); // list order
+            QCOMPARE(dragged, (std::vector<QByteArray>{"S10", "S5"})); // list order
         QMouseEvent release(QEvent::MouseButtonRelease, at + move, lv->viewport()->mapToGlobal(at + move),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(lv->viewport(), &release);
@@ -620,7 +625,7 @@ private slots:
     void rightButtonDoesNotDrag()
     {
         auto w = open();
-        SoftwareListView* lv = w->softwareList();
+        TitleListView* lv = w->softwareList();
         int started = 0;
         lv->setDragRunner([&](QMimeData* mime) {
             delete mime;

@@ -117,7 +117,7 @@ private slots:
     {
         QFETCH(QString, how);
         MainWindowHarness h(m_fx->folder());
-        SoftwareListView* lv = h.w().softwareList();
+        TitleListView* lv = h.w().softwareList();
         QSignalSpy refreshed(&h.cds(), &CDSetController::freeSpaceRefreshed);
         if (how == QLatin1String("double click")) {
             QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, rowCentre(lv, RowDOOM));

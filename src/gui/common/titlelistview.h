@@ -1,5 +1,6 @@
 #pragma once
-// The report-style software list: Enter asks for Add, Space for View, a double
+// A report-style list of titles (the software list, the Find results, the
+// melodies): Enter asks for Add, Space for View, a double
 // click for Add, and a left-button drag of the selection starts once the mouse
 // has moved 5 pixels across or down from where the button went down.
 #include <QPoint>
@@ -10,12 +11,12 @@ class QMimeData;
 
 namespace lorvo {
 
-class SoftwareListView : public QTreeView {
+class TitleListView : public QTreeView {
     Q_OBJECT
 public:
     static constexpr int kDragThreshold = 5;
 
-    explicit SoftwareListView(QWidget* parent = nullptr);
+    explicit TitleListView(QWidget* parent = nullptr);
 
     // Runs a drag with the given payload. By default a QDrag from this view;
     // tests replace it to see the payload without a platform drag loop.

@@ -1,4 +1,4 @@
-#include "gui/main/softwarelistview.h"
+#include "gui/common/titlelistview.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 
 namespace lorvo {
 
-SoftwareListView::SoftwareListView(QWidget* parent) : QTreeView(parent)
+TitleListView::TitleListView(QWidget* parent) : QTreeView(parent)
 {
     // Drag-enabled so that a press on a selected row keeps the whole selection for
     // the drag; the drag itself starts here at 5 pixels, not at the platform distance.
@@ -16,7 +16,7 @@ SoftwareListView::SoftwareListView(QWidget* parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
 }
 
-void SoftwareListView::keyPressEvent(QKeyEvent* event)
+void TitleListView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -37,7 +37,7 @@ void SoftwareListView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
-void SoftwareListView::mousePressEvent(QMouseEvent* event)
+void TitleListView::mousePressEvent(QMouseEvent* event)
 {
     QTreeView::mousePressEvent(event);
     // The click has already selected the row under the mouse.
@@ -45,7 +45,7 @@ void SoftwareListView::mousePressEvent(QMouseEvent* event)
     m_pressPos = event->position().toPoint();
 }
 
-void SoftwareListView::mouseMoveEvent(QMouseEvent* event)
+void TitleListView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragArmed && (event->buttons() & Qt::LeftButton)) {
         const QPoint d = event->position().toPoint() - m_pressPos;
@@ -63,13 +63,13 @@ void SoftwareListView::mouseMoveEvent(QMouseEvent* event)
     QTreeView::mouseMoveEvent(event);
 }
 
-void SoftwareListView::mouseReleaseEvent(QMouseEvent* event)
+void TitleListView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragArmed = false;
     QTreeView::mouseReleaseEvent(event);
 }
 
-void SoftwareListView::mouseDoubleClickEvent(QMouseEvent* event)
+void TitleListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_dragArmed = false;
     QTreeView::mouseDoubleClickEvent(event);
@@ -77,12 +77,12 @@ void SoftwareListView::mouseDoubleClickEvent(QMouseEvent* event)
         emit addRequested();
 }
 
-void SoftwareListView::startDrag(Qt::DropActions)
+void TitleListView::startDrag(Qt::DropActions)
 {
     beginDrag();
 }
 
-void SoftwareListView::beginDrag()
+void TitleListView::beginDrag()
 {
     if (!model() || !selectionModel())
         return;
