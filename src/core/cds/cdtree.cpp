@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace lorvo {
 
@@ -56,8 +57,8 @@ int imageForId(QByteArrayView id)
     }
 }
 
-CDNode::CDNode(CDNode* parent, QByteArray text, QByteArray id)
-    : text(std::move(text)), m_parent(parent), m_data(std::make_unique<TCDStructure>(std::move(id)))
+CDNode::CDNode(const CDTree* owner, CDNode* parent, QByteArray text, QByteArray id)
+    : text(std::move(text)), m_owner(owner), m_parent(parent), m_data(std::make_unique<TCDStructure>(std::move(id)))
 {
 }
 
@@ -86,26 +87,41 @@ bool CDNode::isInSubtreeOf(const CDNode* ancestor) const
 
 bool CDTree::contains(const CDNode* node) const
 {
-    return node && m_root && node->isInSubtreeOf(m_root.get());
+    return node && m_root && node->m_owner == this;
 }
 
 void CDTree::CreateRoot(const QByteArray& label)
 {
     if (m_root)
         return;
-    m_root = std::make_unique<CDNode>(nullptr, label, QByteArray("R"));
+    if (m_observer)
+        m_observer->treeAboutToBeReset();
+    m_root = std::make_unique<CDNode>(this, nullptr, label, QByteArray("R"));
+    if (m_observer)
+        m_observer->treeReset();
 }
 
 void CDTree::ResetTree(const QByteArray& label)
 {
+    // One reset for the observer, not a release followed by a new root.
+    CDTreeObserver* observer = std::exchange(m_observer, nullptr);
+    if (observer)
+        observer->treeAboutToBeReset();
     ReleaseTree();
     CreateRoot(label);
+    m_observer = observer;
+    if (observer)
+        observer->treeReset();
 }
 
 void CDTree::ReleaseTree()
 {
+    if (m_observer)
+        m_observer->treeAboutToBeReset();
     m_dirCounter = 0;
     releaseSubtree(std::move(m_root));
+    if (m_observer)
+        m_observer->treeReset();
 }
 
 void CDTree::releaseSubtree(std::unique_ptr<CDNode> top)
@@ -129,13 +145,21 @@ void CDTree::DeleteNode(CDNode* node)
     if (!contains(node))
         return;
     if (node == m_root.get()) {
+        if (m_observer)
+            m_observer->treeAboutToBeReset();
         releaseSubtree(std::move(m_root));
+        if (m_observer)
+            m_observer->treeReset();
         return;
     }
+    if (m_observer)
+        m_observer->nodeAboutToBeRemoved(node);
     auto& siblings = node->m_parent->m_children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& p) { return p.get() == node; });
     std::unique_ptr<CDNode> taken = std::move(*it);
     siblings.erase(it);
+    if (m_observer)
+        m_observer->nodeRemoved();
     releaseSubtree(std::move(taken));
 }
 
@@ -168,7 +192,11 @@ CDNode* CDTree::addChild(CDNode* parent, QByteArray text, QByteArray id)
 {
     if (!contains(parent))
         return nullptr;
-    parent->m_children.push_back(std::make_unique<CDNode>(parent, std::move(text), std::move(id)));
+    if (m_observer)
+        m_observer->nodeAboutToBeAdded(parent, int(parent->m_children.size()));
+    parent->m_children.push_back(std::make_unique<CDNode>(this, parent, std::move(text), std::move(id)));
+    if (m_observer)
+        m_observer->nodeAdded();
     return parent->m_children.back().get();
 }
 
@@ -177,11 +205,17 @@ void CDTree::rename(CDNode* node, QByteArray text)
     if (!contains(node))
         return;
     node->text = std::move(text);
+    if (m_observer)
+        m_observer->nodeTextChanged(node);
     if (!node->m_parent)
         return; // the root is alone on its level
+    if (m_observer)
+        m_observer->childrenAboutToBeReordered(node->m_parent);
     auto& siblings = node->m_parent->m_children;
     std::stable_sort(siblings.begin(), siblings.end(),
                      [](const auto& a, const auto& b) { return collateTitles(a->text, b->text) < 0; });
+    if (m_observer)
+        m_observer->childrenReordered(node->m_parent);
 }
 
 void CDTree::move(CDNode* node, CDNode* newParent)
@@ -190,12 +224,16 @@ void CDTree::move(CDNode* node, CDNode* newParent)
         return;
     if (newParent->isInSubtreeOf(node))
         return;
+    if (m_observer)
+        m_observer->nodeAboutToBeMoved(node, newParent, int(newParent->m_children.size()));
     auto& from = node->m_parent->m_children;
     auto it = std::find_if(from.begin(), from.end(), [node](const auto& p) { return p.get() == node; });
     std::unique_ptr<CDNode> taken = std::move(*it);
     from.erase(it);
     taken->m_parent = newParent;
     newParent->m_children.push_back(std::move(taken));
+    if (m_observer)
+        m_observer->nodeMoved();
 }
 
 bool CDTree::acceptsMove(const CDNode* node, const CDNode* target) const

@@ -2,12 +2,16 @@
 // The directory tree of a designed CD. Node kinds are told by the first
 // character of their ID: "R" root, "D<n>" directory, "S<code>" software title,
 // "M<code>" melody. Every node owns its TCDStructure.
+#include "core/cds/cdobserver.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <memory>
 #include <vector>
 
 namespace lorvo {
+
+class CDTree;
 
 struct TCDStructure {
     explicit TCDStructure(QByteArray id);
@@ -24,7 +28,7 @@ int imageForId(QByteArrayView id); // 7, 13, 14, 15, or -1 for any other first l
 
 class CDNode {
 public:
-    CDNode(CDNode* parent, QByteArray text, QByteArray id);
+    CDNode(const CDTree* owner, CDNode* parent, QByteArray text, QByteArray id);
     QByteArray text;
     const TCDStructure& data() const { return *m_data; }
     const QByteArray& id() const { return m_data->ID; }
@@ -33,11 +37,12 @@ public:
     int image() const { return imageForId(m_data->ID); }
     CDNode* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<CDNode>>& children() const { return m_children; }
-    int row() const; // index among the parent's children, 0 for the root
+    int row() const;                                  // index among the parent's children, 0 for the root
     bool isInSubtreeOf(const CDNode* ancestor) const; // true also for ancestor itself
 
 private:
     friend class CDTree;
+    const CDTree* m_owner; // the tree the node belongs to, for a check in constant time
     CDNode* m_parent;
     std::unique_ptr<TCDStructure> m_data;
     std::vector<std::unique_ptr<CDNode>> m_children;
@@ -50,14 +55,18 @@ public:
     CDTree& operator=(const CDTree&) = delete;
     ~CDTree() { ReleaseTree(); }
 
+    // Told of every change made through the operations below; null for none.
+    void setObserver(CDTreeObserver* observer) { m_observer = observer; }
+    CDTreeObserver* observer() const { return m_observer; }
+
     CDNode* root() const { return m_root.get(); }
     int directoryCounter() const { return m_dirCounter; }
     int nextDirectoryNumber() { return ++m_dirCounter; }
 
-    void CreateRoot(const QByteArray& label);  // only on an empty tree
-    void ResetTree(const QByteArray& label);   // counter 0, release all, new root
-    void ReleaseTree();                        // counter 0, release all, no root
-    void DeleteNode(CDNode* node);             // node and its subtree; the root empties the tree
+    void CreateRoot(const QByteArray& label);      // only on an empty tree
+    void ResetTree(const QByteArray& label);       // counter 0, release all, new root
+    void ReleaseTree();                            // counter 0, release all, no root
+    void DeleteNode(CDNode* node);                 // node and its subtree; the root empties the tree
     CDNode* FindNodeByID(QByteArrayView id) const; // first in tree order, exact match
     bool NameTaken(QByteArrayView name, const CDNode* parent) const;
 
@@ -71,8 +80,9 @@ public:
     std::vector<CDNode*> preorder() const; // tree order, root first (index 0)
     int indexOf(const CDNode* node) const; // position in preorder, -1 if absent
 
-    // True when node is one of this tree's nodes. Every operation above that
-    // takes a node does nothing (or returns nothing) for a node of another tree.
+    // True when node is one of this tree's nodes (constant time; the pointer
+    // must be alive). Every operation above that takes a node does nothing (or
+    // returns nothing) for a node of another tree.
     bool contains(const CDNode* node) const;
     // Whether a dragged node may be dropped on target: target is the root, or a
     // directory holding no node of the same name (NameTaken); node is not the
@@ -83,6 +93,7 @@ public:
 private:
     static void releaseSubtree(std::unique_ptr<CDNode> top);
     std::unique_ptr<CDNode> m_root;
+    CDTreeObserver* m_observer = nullptr;
     int m_dirCounter = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 
+#include <QtNumeric>
 #include <algorithm>
 #include <numeric>
 
@@ -75,11 +76,11 @@ std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityU
     qint64 total = 0;
     for (const CDRow& r : rows) {
         const std::optional<qint64> size = parseDecimal(r.sizeText, sep);
-        if (!size || __builtin_add_overflow(total, *size, &total))
+        if (!size || qAddOverflow(total, *size, &total))
             return std::nullopt;
     }
     qint64 free = 0;
-    if (__builtin_sub_overflow(capacityUnits, total, &free))
+    if (qSubOverflow(capacityUnits, total, &free))
         return std::nullopt;
     return free;
 }
@@ -116,14 +117,17 @@ int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep)
     return sign(collateTitles(a.title, b.title));
 }
 
-std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
+namespace {
+
+// The stable order of rows under cmp: order[k] is the row that goes to place k.
+std::optional<QString> sortedOrder(const std::vector<CDRow>& rows, Comparison cmp, char sep, std::vector<size_t>& order)
 {
-    std::vector<size_t> order(cd.rows.size());
+    order.resize(rows.size());
     std::iota(order.begin(), order.end(), size_t(0));
     if (isNumeric(cmp)) {
         std::vector<qint64> keys;
         try {
-            keys = numericKeys(cd.rows, cmp, sep);
+            keys = numericKeys(rows, cmp, sep);
         } catch (const ConversionError& e) {
             return e.message();
         }
@@ -131,15 +135,69 @@ std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
                          [&](size_t x, size_t y) { return compareKeys(keys[x], keys[y], cmp) < 0; });
     } else {
         std::stable_sort(order.begin(), order.end(),
-                         [&](size_t x, size_t y) { return compareRows(cd.rows[x], cd.rows[y], cmp, sep) < 0; });
+                         [&](size_t x, size_t y) { return compareRows(rows[x], rows[y], cmp, sep) < 0; });
     }
-    std::vector<CDRow> sorted;
-    sorted.reserve(cd.rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(cd.rows[i]));
-    cd.rows = std::move(sorted);
-    cd.comparison = cmp;
     return std::nullopt;
+}
+
+std::vector<CDRow> takeInOrder(std::vector<CDRow>& rows, const std::vector<size_t>& order)
+{
+    std::vector<CDRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    return sorted;
+}
+
+} // namespace
+
+std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
+{
+    std::vector<size_t> order;
+    if (std::optional<QString> error = sortedOrder(cd.rows, cmp, sep, order))
+        return error;
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsAboutToBeReordered();
+    cd.rows = takeInOrder(cd.rows, order);
+    cd.comparison = cmp;
+    if (cd.rowsObserver) {
+        std::vector<int> newPosition(order.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            newPosition[order[k]] = int(k);
+        cd.rowsObserver->rowsReordered(newPosition);
+    }
+    return std::nullopt;
+}
+
+void replaceRows(DesignedCD& cd, std::vector<CDRow> rows, char sep)
+{
+    std::vector<size_t> order;
+    if (!sortedOrder(rows, cd.comparison, sep, order))
+        rows = takeInOrder(rows, order);
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsAboutToBeReset();
+    cd.rows = std::move(rows);
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsReset();
+}
+
+void eraseRows(DesignedCD& cd, std::vector<int> rowIndexes)
+{
+    std::sort(rowIndexes.begin(), rowIndexes.end(), std::greater<int>());
+    rowIndexes.erase(std::unique(rowIndexes.begin(), rowIndexes.end()), rowIndexes.end());
+    std::erase_if(rowIndexes, [&cd](int i) { return i < 0 || size_t(i) >= cd.rows.size(); });
+    // From the last run backwards, so the indexes still to come stay valid.
+    for (size_t k = 0; k < rowIndexes.size();) {
+        const int last = rowIndexes[k];
+        int first = last;
+        while (++k < rowIndexes.size() && rowIndexes[k] == first - 1)
+            --first;
+        if (cd.rowsObserver)
+            cd.rowsObserver->rowsAboutToBeRemoved(first, last);
+        cd.rows.erase(cd.rows.begin() + first, cd.rows.begin() + last + 1);
+        if (cd.rowsObserver)
+            cd.rowsObserver->rowsRemoved();
+    }
 }
 
 int insertRow(DesignedCD& cd, CDRow row, char sep)
@@ -157,13 +215,21 @@ int insertRow(DesignedCD& cd, CDRow row, char sep)
     } catch (const ConversionError&) {
         pos = cd.rows.size();
     }
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsAboutToBeInserted(int(pos), int(pos));
     cd.rows.insert(cd.rows.begin() + qsizetype(pos), std::move(row));
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsInserted();
     return int(pos);
 }
 
 void clearCD(DesignedCD& cd, const QByteArray& defaultLabel)
 {
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsAboutToBeReset();
     cd.rows.clear();
+    if (cd.rowsObserver)
+        cd.rowsObserver->rowsReset();
     cd.tree.ResetTree(defaultLabel);
     cd.cdLabel = defaultLabel;
     cd.cdFileName.clear();

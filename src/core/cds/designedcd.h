@@ -22,7 +22,10 @@ struct CDRow {
 enum class ViewMode { List, Tree };
 
 struct DesignedCD {
+    // Changed through the functions below (and the edit rules), which tell
+    // rowsObserver (when set) of every change; tree changes go to the tree's own.
     std::vector<CDRow> rows;
+    CDRowsObserver* rowsObserver = nullptr;
     Comparison comparison = Comparison::None;
     CDTree tree;
     qint32 cdCapacity = 0;
@@ -47,6 +50,13 @@ std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep);
 // that does not compare greater); returns its index. When the comparison cannot
 // be made (a size text that is not a number) the row is appended at the end.
 int insertRow(DesignedCD& cd, CDRow row, char sep);
+
+// Replaces every row at once, placed by the comparison in force (one reset for
+// the observer). When the comparison cannot be made the rows keep their order.
+void replaceRows(DesignedCD& cd, std::vector<CDRow> rows, char sep);
+// Removes the rows at the given indexes (ascending or not, repeats and
+// indexes out of range ignored), one run of neighbours at a time.
+void eraseRows(DesignedCD& cd, std::vector<int> rowIndexes);
 
 // New: empties the CD (rows, tree reset to a root carrying defaultLabel),
 // label := defaultLabel, file name empty. Capacity and comparison stay.

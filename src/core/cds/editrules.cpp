@@ -57,7 +57,6 @@ void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)
     for (CDNode* n : cd.tree.preorder())
         nodesById[n->id()].push_back(n);
 
-    std::vector<bool> removed(cd.rows.size(), false);
     for (int index : rowIndexes) {
         auto it = nodesById.find(cd.rows[size_t(index)].id);
         // Only a title node goes with its row: a row that names the root or a
@@ -66,17 +65,8 @@ void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)
             cd.tree.DeleteNode(it->front());
             it->pop_front();
         }
-        removed[size_t(index)] = true;
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < cd.rows.size(); ++i) {
-        if (!removed[i]) {
-            if (kept != i)
-                cd.rows[kept] = std::move(cd.rows[i]);
-            ++kept;
-        }
-    }
-    cd.rows.resize(kept);
+    eraseRows(cd, std::move(rowIndexes));
 }
 
 bool removeNode(DesignedCD& cd, CDNode* node)
@@ -90,12 +80,37 @@ bool removeNode(DesignedCD& cd, CDNode* node)
         if (!firstNode.contains(n->id()))
             firstNode.insert(n->id(), n);
     }
-    std::erase_if(cd.rows, [&](const CDRow& row) {
-        const CDNode* owner = firstNode.value(row.id, nullptr);
-        return owner && owner->isInSubtreeOf(node);
-    });
+    std::vector<int> gone;
+    for (size_t i = 0; i < cd.rows.size(); ++i) {
+        const CDNode* owner = firstNode.value(cd.rows[i].id, nullptr);
+        if (owner && owner->isInSubtreeOf(node))
+            gone.push_back(int(i));
+    }
+    eraseRows(cd, std::move(gone));
     cd.tree.DeleteNode(node);
     return true;
+}
+
+DirectoryResult CreateDirectory(DesignedCD& cd, CDNode* selected, QByteArrayView typedName)
+{
+    DirectoryResult result;
+    const QByteArray name = CapitalizeFirst(trimRight(typedName));
+    if (name.isEmpty())
+        return result;
+    if (!cd.tree.root())
+        cd.tree.CreateRoot(cd.cdLabel);
+    CDNode* parent = cd.tree.contains(selected) ? selected : cd.tree.root();
+    if (!parent->isContainer()) {
+        result.status = DirectoryResult::InsideTitle;
+        return result;
+    }
+    if (cd.tree.NameTaken(name, parent)) {
+        result.status = DirectoryResult::NameTaken;
+        return result;
+    }
+    result.node = cd.tree.addChild(parent, name, "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    result.status = DirectoryResult::Created;
+    return result;
 }
 
 } // namespace lorvo

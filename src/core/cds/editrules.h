@@ -13,7 +13,7 @@ struct AddRefusal {
 struct AddReport {
     std::vector<AddRefusal> refusals; // in the order of the candidates
     int added = 0;
-    QByteArray lastAddedId;      // the row to select in list mode
+    QByteArray lastAddedId;          // the row to select in list mode
     CDNode* lastAddedNode = nullptr; // the node to select in tree mode
 };
 
@@ -24,8 +24,7 @@ struct AddReport {
 // refused as Duplicate, also when an earlier candidate of the same call put it
 // there. A `selected` node of another tree counts as no selection. A tree
 // without a root is given one (carrying cdLabel) first.
-AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected,
-                  char sep);
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
 // without a node is still removed. Indexes out of range are ignored; a row
@@ -34,5 +33,20 @@ void removeRows(DesignedCD& cd, std::vector<int> rowIndexes);
 // Tree mode: removes the node with its subtree and every row whose node was in
 // it. Returns false (nothing done) for the root or null.
 bool removeNode(DesignedCD& cd, CDNode* node);
+
+// Create Directory: the typed name loses its trailing blanks and control
+// characters and gets its first letter capitalised (a leading blank is kept,
+// and then nothing is capitalised). The directory goes under `selected` (the
+// root when nothing is selected) as its last child with the next directory ID.
+struct DirectoryResult {
+    enum Status {
+        Created,
+        EmptyName,   // nothing to create, no message
+        InsideTitle, // the selected node is a title: refused with a message
+        NameTaken,   // the parent already holds that name: nothing, no message
+    } status = EmptyName;
+    CDNode* node = nullptr; // the new directory
+};
+DirectoryResult CreateDirectory(DesignedCD& cd, CDNode* selected, QByteArrayView typedName);
 
 } // namespace lorvo

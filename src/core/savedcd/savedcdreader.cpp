@@ -100,7 +100,10 @@ std::optional<NodeLineParts> SplitNodeLine(QByteArrayView line)
 ParseResult parseSavedCD(QByteArrayView bytes)
 {
     ParseResult result;
-    const std::vector<QByteArrayView> lines = splitLines(bytes);
+    std::vector<QByteArrayView> lines = splitLines(bytes);
+    // A text editor easily leaves empty lines at the end of a file.
+    while (!lines.empty() && lines.back().isEmpty())
+        lines.pop_back();
     if (lines.empty() || lines[0] != kSignature)
         return result;
 
@@ -166,10 +169,28 @@ ParseResult parseSavedCD(QByteArrayView bytes)
 QList<QByteArray> LoadedCD::messages() const
 {
     QList<QByteArray> out;
-    out.reserve(skippedTitles.size());
-    for (const QByteArray& title : skippedTitles)
-        out.append(skipMessage(title));
+    const qsizetype single = qMin<qsizetype>(skippedTitles.size(), kMaxSkipMessages);
+    out.reserve(single + 1);
+    for (qsizetype i = 0; i < single; ++i)
+        out.append(skipMessage(skippedTitles[i]));
+    if (const qsizetype more = skippedTitles.size() - single)
+        out.append("... and " + QByteArray::number(more) +
+                   " more titles will be skipped, because they don't exist in the actual database !!!");
     return out;
+}
+
+QByteArray sizeTextFromFile(QByteArrayView text, char sep)
+{
+    // A negative size (possible in a catalogue) keeps its sign in front.
+    const bool negative = text.startsWith('-');
+    QByteArray digits = text.sliced(negative ? 1 : 0).toByteArray();
+    // Files move between machines: whatever separator the writer used becomes
+    // the user's own. Digits alone are whole megabytes, as the writer writes them.
+    if (const int pos = FirstNonDigit(digits))
+        digits[pos - 1] = sep;
+    else
+        digits.append(sep).append('0');
+    return negative ? '-' + digits : digits;
 }
 
 QString wrongFormatMessage()
@@ -234,21 +255,18 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
             continue;
         }
         CDRow kept = row;
-        // Files move between machines: whatever separator the writer used
-        // becomes the user's own.
-        if (const int pos = FirstNonDigit(kept.sizeText))
-            kept.sizeText[pos - 1] = sep;
-        else
-            kept.sizeText.prepend(sep);
+        kept.sizeText = sizeTextFromFile(row.sizeText, sep);
         if (!parseDecimal(kept.sizeText, sep))
             return openError(
                 QStringLiteral("Line %1: the size %2 is not a valid number.").arg(6 + i).arg(quoted(row.sizeText)));
         cd.rows.push_back(std::move(kept));
     }
 
-    // Kinds of the nodes rebuilt so far, root first, to check every parent.
+    // Kinds and depths of the nodes rebuilt so far, root first, to check every parent.
     std::vector<char> rebuiltKinds{'R'};
+    std::vector<int> rebuiltDepths{0};
     rebuiltKinds.reserve(parsed.nodes.size() + 1);
+    rebuiltDepths.reserve(parsed.nodes.size() + 1);
     for (int k = 1; k <= int(parsed.nodes.size()); ++k) {
         const SavedNode& node = parsed.nodes[std::size_t(k - 1)];
         if (isTitleId(node.id) && !inCatalogue(node.id)) {
@@ -268,8 +286,14 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
             return openError(QStringLiteral("Line %1: the parent index %2 names no directory of the structure.")
                                  .arg(10 + rowCount + k)
                                  .arg(parent));
+        const int depth = rebuiltDepths[std::size_t(adjusted)] + 1;
+        if (depth > kMaxTreeDepth)
+            return openError(QStringLiteral("Line %1: the directories nest deeper than %2 levels.")
+                                 .arg(10 + rowCount + k)
+                                 .arg(kMaxTreeDepth));
         cd.nodes.push_back(LoadedNode{node.id, node.caption, int(adjusted)});
         rebuiltKinds.push_back(node.id.isEmpty() ? '\0' : node.id[0]);
+        rebuiltDepths.push_back(depth);
     }
     result.status = OpenResult::Loaded;
     return result;
@@ -308,26 +332,23 @@ OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep
 
 void applyLoadedCD(DesignedCD& cd, const LoadedCD& loaded, char sep)
 {
-    // Placing the rows one by one by the comparison in force gives the order
-    // of a stable sort of the file's order; the sort does it in n log n.
-    cd.rows = loaded.rows;
-    if (sortRows(cd, cd.comparison, sep)) {
-        // Only a size text that is not a number stops the sort, and the check
-        // let none through; insert one by one, which never fails.
-        std::vector<CDRow> rows = std::move(cd.rows);
-        cd.rows.clear();
-        for (CDRow& row : rows)
-            insertRow(cd, std::move(row), sep);
-    }
+    replaceRows(cd, loaded.rows, sep);
 
+    // The tree is rebuilt whole, announced as one reset rather than node by node.
+    CDTreeObserver* observer = cd.tree.observer();
+    cd.tree.setObserver(nullptr);
+    if (observer)
+        observer->treeAboutToBeReset();
     cd.tree.ResetTree(cd.cdLabel);
     std::vector<CDNode*> rebuilt{cd.tree.root()};
     rebuilt.reserve(loaded.nodes.size() + 1);
     for (const LoadedNode& node : loaded.nodes)
         rebuilt.push_back(cd.tree.addChild(rebuilt[std::size_t(node.parent)], node.caption, node.id));
-
     cd.cdLabel = loaded.label;
     cd.tree.rename(cd.tree.root(), loaded.label);
+    cd.tree.setObserver(observer);
+    if (observer)
+        observer->treeReset();
     cd.cdCapacity = loaded.capacity;
 }
 

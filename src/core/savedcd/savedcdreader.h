@@ -49,7 +49,8 @@ struct ParseResult {
     ParsedSavedCD cd;
 };
 
-// Lines end at LF, with a CR before it dropped. WrongFormat: the first line is
+// Lines end at LF, with a CR before it dropped; empty lines at the end of the
+// file are ignored. WrongFormat: the first line is
 // not the signature (an empty file included) or no line of 81 hyphens ends the
 // rows. Error: a capacity, parent index or title code that is not a whole
 // number, or a node line without its two "*".
@@ -70,7 +71,8 @@ struct LoadedCD {
     std::vector<LoadedNode> nodes;   // kept nodes in pre-order
     QList<QByteArray> skippedTitles; // rows left out, in file order
     QList<int> skipList;             // numbers of the node lines left out (first node line is 1)
-    // One message per row left out, in file order (8-bit text).
+    // The messages of the rows left out, in file order (8-bit text): one per
+    // row for the first kMaxSkipMessages, then one that counts the rest.
     QList<QByteArray> messages() const;
 };
 
@@ -81,15 +83,27 @@ struct OpenResult {
     bool ok() const { return status == Loaded; }
 };
 
+// A damaged file may leave out millions of titles: past this many, one
+// message counts the rest.
+inline constexpr int kMaxSkipMessages = 10;
+// Deeper nesting than any real CD has; deeper files are refused whole, which
+// also keeps every walk over the tree short.
+inline constexpr int kMaxTreeDepth = 256;
+
+// The size column of a kept row in the user's format: the first character that
+// is not a digit becomes `sep`; digits alone get `sep` and "0" appended; a
+// leading "-" stays in front.
+QByteArray sizeTextFromFile(QByteArrayView text, char sep);
+
 QString wrongFormatMessage(); // "Wrong Format !!!"
 // "\"<title>\" will be skipped, because doesn't exist in the actual database !!!"
 QByteArray skipMessage(QByteArrayView title);
 
 // Looks every S and M id of rows and nodes up with one pass over Main.scl and
-// one over Melody.scl (a file is not read when no id needs it). Size texts get
-// their first non-digit replaced by `sep` (a separator put in front when there
-// is none) and must then read as numbers. A parent index must name a directory
-// or the root of the tree rebuilt so far.
+// one over Melody.scl (a file is not read when no id needs it). Size texts go
+// through sizeTextFromFile and must then read as numbers. A parent index must
+// name a directory or the root of the tree rebuilt so far, at most
+// kMaxTreeDepth levels below the root.
 OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue, char sep);
 
 // Reads the file whole, parses and checks it. A file that cannot be read gives

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSaveFile>
+#include <QtNumeric>
 
 namespace lorvo {
 
@@ -31,12 +32,24 @@ Total totalOf(const std::vector<CDRow>& rows, char sep)
     Total total;
     for (const CDRow& row : rows) {
         const std::optional<qint64> size = parseDecimal(row.sizeText, sep);
-        if (!size || __builtin_add_overflow(total.units, *size, &total.units)) {
+        if (!size || qAddOverflow(total.units, *size, &total.units)) {
             total.badText = row.sizeText;
             return total;
         }
     }
     return total;
+}
+
+// A line break inside a text would split its line and the file would no
+// longer read back: CR and LF are written as blanks.
+QByteArray oneLine(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    for (char& c : out) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return out;
 }
 
 // A number in a column that always shows a decimal separator.
@@ -56,11 +69,11 @@ QByteArray rowLine(const CDRow& row, char sep)
     line.reserve(kTitleColumn + row.title.size() + 2);
     line += PadRight(row.id, kIdWidth);
     line += kColumnSeparator;
-    line += PadRight(row.cdName, kCDNameWidth);
+    line += PadRight(oneLine(row.cdName), kCDNameWidth);
     line += kColumnSeparator;
     line += PadLeft(size, kSizeWidth, ' ');
     line += kColumnSeparator;
-    line += row.title;
+    line += oneLine(row.title);
     return line;
 }
 
@@ -108,8 +121,8 @@ std::optional<QString> writeSavedCD(QIODevice& device, const DesignedCD& cd, QBy
     LineWriter out(device);
     out.line(kSignature);
     out.line("Date (D/M/Y) = " + DateText(date));
-    out.line("Client = " + trimBlanks(client));
-    out.line("Label = " + trimBlanks(cd.cdLabel));
+    out.line("Client = " + trimBlanks(oneLine(client)));
+    out.line("Label = " + trimBlanks(oneLine(cd.cdLabel)));
     out.line(PadRight("ID", kIdWidth) + kColumnSeparator + "CD Name" + kColumnSeparator + "Size(Mb)" +
              kColumnSeparator + "Title");
     for (const CDRow& row : cd.rows)
@@ -128,7 +141,7 @@ std::optional<QString> writeSavedCD(QIODevice& device, const DesignedCD& cd, QBy
             indexOf.insert(nodes[i], i);
         for (std::size_t i = 1; i < nodes.size(); ++i) {
             const CDNode* node = nodes[i];
-            out.line(node->id() + '*' + node->text + '*' + wholeText(indexOf.value(node->parent())));
+            out.line(oneLine(node->id()) + '*' + oneLine(node->text) + '*' + wholeText(indexOf.value(node->parent())));
         }
     }
     out.flush();
@@ -148,7 +161,12 @@ CapacityCheck checkCapacity(const DesignedCD& cd, char sep)
         check.message = notANumber(*total.badText);
         return check;
     }
-    const qint64 free = qint64(cd.cdCapacity) * kUnitsPerMb - total.units;
+    qint64 free = 0;
+    if (qSubOverflow(qint64(cd.cdCapacity) * kUnitsPerMb, total.units, &free)) {
+        check.state = CapacityCheck::Invalid;
+        check.message = QStringLiteral("The sizes of the titles add up to more than can be counted");
+        return check;
+    }
     if (free < 0) {
         check.state = CapacityCheck::Over;
         check.message =
@@ -184,12 +202,20 @@ SaveResult saveCD(DesignedCD& cd, QByteArrayView client, const QString& path, QD
     if (std::optional<QString> error = sortRows(cd, Comparison::CDName, sep))
         return fail(*error);
 
+    // Unbuffered, so that every write reports its own failure: a failure in a
+    // buffered last flush is not reported by commit(), which would then put a
+    // cut-off file in place of the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     if (std::optional<QString> error = writeSavedCD(file, cd, client, date, sep)) {
         file.cancelWriting();
         return fail(*error);
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return fail(error);
     }
     if (!file.commit())
         return fail(file.errorString());

@@ -1,10 +1,14 @@
 #include "core/savedcd/savedcdreader.h"
+#include "core/savedcd/savedcdtext.h"
 #include "core/savedcd/savedcdwriter.h"
+#include "core/text/numbers.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/core/savedcdexample.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,10 +68,22 @@ private slots:
     void emptyStructure();
     void titlesGoneFromCatalogue();
     void fieldsBeyondTheirColumns();
+    void trailingEmptyLinesIgnored_data();
+    void trailingEmptyLinesIgnored();
+    void sizeColumnForms_data();
+    void sizeColumnForms();
+    void nestingDepth_data();
+    void nestingDepth();
+    void skipMessagesBounded_data();
+    void skipMessagesBounded();
+    void writtenCDsReadBack_data();
+    void writtenCDsReadBack();
 
 private:
     CatalogueFixture m_fixture;
     std::unique_ptr<Catalogue> m_catalogue;
+    CatalogueFixture m_readBackFixture; // software and melody codes 1..60
+    std::unique_ptr<Catalogue> m_readBackCatalogue;
 };
 
 void TestSavedCDReader::initTestCase()
@@ -80,6 +96,12 @@ void TestSavedCDReader::initTestCase()
         .addMelody(45, 7, "Song", 32500);
     QVERIFY(m_fixture.write());
     m_catalogue = std::make_unique<Catalogue>(m_fixture.folder());
+
+    m_readBackFixture.addCategory(1, "Software");
+    for (qint32 code = 1; code <= 60; ++code)
+        m_readBackFixture.addSoftware(code, "T", 10000, "CD", 1).addMelody(code, 1, "M", 10000);
+    QVERIFY(m_readBackFixture.write());
+    m_readBackCatalogue = std::make_unique<Catalogue>(m_readBackFixture.folder());
 }
 
 void TestSavedCDReader::splitRowLine_data()
@@ -298,8 +320,7 @@ void TestSavedCDReader::damagedFileChangesNothing_data()
     QTest::newRow("parent index names a title") << replaced("M45*Song*2", "M45*Song*1") << "Line 17";
     QTest::newRow("node line without stars") << example + "Tools\r\n"
                                              << "Line 18";
-    QTest::newRow("blank line at the end") << example + "\r\n"
-                                           << "Line 18";
+    QTest::newRow("blank line between node lines") << replaced("D1*Tools*0\r\n", "\r\nD1*Tools*0\r\n") << "Line 15";
     QTest::newRow("node code not a number") << replaced("S7*Big Suite*0", "S7a*Big Suite*0") << "S7a";
     QTest::newRow("row code not a number") << replaced("S7          |", "S7a         |") << "S7a";
     QTest::newRow("size not a number") << replaced("   650.0 | Big", "  6.50.0 | Big") << "6.50.0";
@@ -443,6 +464,238 @@ void TestSavedCDReader::fieldsBeyondTheirColumns()
     file.replace("Client = No Name\r\n", "Client =  Two  Blanks   \r\n");
     const OpenResult trimmed = openSavedCD(cd, writeTemp(dir, file, "b.lrv"), *m_catalogue, '.');
     QCOMPARE(trimmed.cd.client, QByteArray(" Two  Blanks"));
+}
+
+void TestSavedCDReader::trailingEmptyLinesIgnored_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("one CR LF") << QByteArray("\r\n");
+    QTest::newRow("three CR LF") << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("two LF") << QByteArray("\n\n");
+}
+
+void TestSavedCDReader::trailingEmptyLinesIgnored()
+{
+    QFETCH(QByteArray, tail);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, exampleFile() + tail), *m_catalogue, '.');
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(treeLines(cd.tree),
+             (QList<QByteArray>{"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0", "S12*Alpha Tools*2", "M45*Song*2"}));
+}
+
+void TestSavedCDReader::sizeColumnForms_data()
+{
+    QTest::addColumn<QByteArray>("column");
+    QTest::addColumn<char>("sep");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("digits only are whole megabytes") << QByteArray("650") << '.' << QByteArray("650.0");
+    QTest::newRow("digits only, comma user") << QByteArray("650") << ',' << QByteArray("650,0");
+    QTest::newRow("point to comma") << QByteArray("12.5") << ',' << QByteArray("12,5");
+    QTest::newRow("negative") << QByteArray("-5.0") << '.' << QByteArray("-5.0");
+    QTest::newRow("negative, comma in the file") << QByteArray("-5,25") << '.' << QByteArray("-5.25");
+    QTest::newRow("negative digits only") << QByteArray("-5") << '.' << QByteArray("-5.0");
+}
+
+void TestSavedCDReader::sizeColumnForms()
+{
+    QFETCH(QByteArray, column);
+    QFETCH(char, sep);
+    QFETCH(QByteArray, shown);
+    QByteArray file = exampleFile();
+    file.replace("   650.0 | Big", PadLeft(column, 8) + " | Big");
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, file), *m_catalogue, sep);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const int row = FindRowByID(cd.rows, "S7");
+    QVERIFY(row >= 0);
+    QCOMPARE(cd.rows[size_t(row)].sizeText, shown);
+}
+
+namespace {
+
+// The example file with `depth` directories nested one in the next below the
+// root and `titles` copies of M45 in the innermost one.
+QByteArray nestedFile(int depth, int titles)
+{
+    QList<QByteArray> lines = exampleLines();
+    while (lines.last() != "Structure Information:")
+        lines.removeLast();
+    for (int i = 1; i <= depth; ++i)
+        lines.append("D" + QByteArray::number(i) + "*Dir*" + QByteArray::number(i - 1));
+    for (int i = 0; i < titles; ++i)
+        lines.append("M45*Song*" + QByteArray::number(depth));
+    return joinLines(lines);
+}
+
+} // namespace
+
+void TestSavedCDReader::nestingDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("titles");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("directories at the limit, titles one deeper refused") << 256 << 1 << false;
+    QTest::newRow("at the limit") << 255 << 1 << true;
+    QTest::newRow("at the limit, 10 000 titles") << 255 << 10000 << true;
+    QTest::newRow("one directory past the limit") << 257 << 0 << false;
+    QTest::newRow("100 000 levels") << 100000 << 0 << false;
+}
+
+void TestSavedCDReader::nestingDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(int, titles);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, nestedFile(depth, titles)), *m_catalogue, '.');
+    if (!loads) {
+        QCOMPARE(result.status, OpenResult::Error);
+        QVERIFY2(result.error.contains(QStringLiteral("deeper than 256 levels")), qPrintable(result.error));
+        QCOMPARE(snapshot(cd), before);
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const std::vector<CDNode*> nodes = cd.tree.preorder();
+    QCOMPARE(int(nodes.size()), 1 + depth + titles);
+    QCOMPARE(nodes.back()->id(), QByteArray("M45"));
+    QCOMPARE(nodes.back()->parent(), nodes[size_t(depth)]);
+}
+
+void TestSavedCDReader::skipMessagesBounded_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("ten, one each") << 10 << 10
+                                   << QByteArray("\"Gone 9\" will be skipped, because doesn't exist in the actual "
+                                                 "database !!!");
+    QTest::newRow("eleven") << 11 << 11
+                            << QByteArray("... and 1 more titles will be skipped, because they don't exist in the "
+                                          "actual database !!!");
+    QTest::newRow("50 000") << 50000 << 11
+                            << QByteArray("... and 49990 more titles will be skipped, because they don't exist in "
+                                          "the actual database !!!");
+}
+
+void TestSavedCDReader::skipMessagesBounded()
+{
+    QFETCH(int, missing);
+    QFETCH(int, boxes);
+    QFETCH(QByteArray, last);
+    QList<QByteArray> lines = exampleLines().mid(0, 5);
+    for (int i = 0; i < missing; ++i)
+        lines.append(PadRight("S" + QByteArray::number(100000 + i), 11) + " | CD001   |      1.0 | Gone " +
+                     QByteArray::number(i));
+    lines += exampleLines().mid(8, 5); // separator to "Structure Information:"
+    QTemporaryDir dir;
+    DesignedCD cd;
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, joinLines(lines)), *m_catalogue, '.');
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const QList<QByteArray> messages = result.cd.messages();
+    QCOMPARE(messages.size(), boxes);
+    QCOMPARE(messages.first(),
+             QByteArray("\"Gone 0\" will be skipped, because doesn't exist in the actual database !!!"));
+    QCOMPARE(messages.last(), last);
+    QVERIFY(cd.rows.empty());
+}
+
+namespace {
+
+// Random bytes of 0x20..0xFF with "*" and line breaks mixed in.
+QByteArray randomText(QRandomGenerator& rng, int maxLength)
+{
+    QByteArray out;
+    const int n = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < n; ++i) {
+        const quint32 pick = rng.bounded(40);
+        out += pick == 0 ? '*' : pick == 1 ? '\n' : pick == 2 ? '\r' : char(0x20 + rng.bounded(0xE0));
+    }
+    return out;
+}
+
+QByteArray oneLine(QByteArray text)
+{
+    return text.replace('\r', ' ').replace('\n', ' ');
+}
+
+} // namespace
+
+void TestSavedCDReader::writtenCDsReadBack_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<char>("sep");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::addRow("seed %u", seed) << seed << (seed % 2 ? '.' : ',');
+}
+
+void TestSavedCDReader::writtenCDsReadBack()
+{
+    // Write a random CD, read it back: the same CD up to the columns the file
+    // cuts (CD name 7, size 8, title 70, label 11, client 30; blanks at the
+    // ends of fields) and with line breaks written as blanks.
+    QFETCH(quint32, seed);
+    QFETCH(char, sep);
+    QRandomGenerator rng(seed);
+    DesignedCD cd;
+    cd.cdLabel = randomText(rng, 14);
+    cd.cdCapacity = qint32(rng.bounded(-99999, 1000000));
+    cd.tree.ResetTree(cd.cdLabel);
+    const QByteArray client = randomText(rng, 36);
+
+    std::vector<CDNode*> containers{cd.tree.root()};
+    const int titles = int(rng.bounded(1, 40));
+    for (int i = 0; i < titles; ++i) {
+        if (rng.bounded(3) == 0) {
+            CDNode* parent = containers[rng.bounded(quint32(containers.size()))];
+            containers.push_back(
+                cd.tree.addChild(parent, randomText(rng, 20), "D" + QByteArray::number(cd.tree.nextDirectoryNumber())));
+        }
+        // Codes 1..60 are in the catalogue; each title once.
+        const QByteArray id = (i % 2 ? "M" : "S") + QByteArray::number(i + 1);
+        const qint64 units = rng.bounded(qint64(-2000000000), qint64(2000000000)) * qint64(rng.bounded(1, 4));
+        CDRow row{randomText(rng, 90), sizeText(units, sep), randomText(rng, 9), id};
+        cd.tree.addChild(containers[rng.bounded(quint32(containers.size()))], row.title, id);
+        cd.rows.push_back(std::move(row));
+    }
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(!writeSavedCD(buffer, cd, client, kExampleDate, sep));
+    const ParseResult parsed = parseSavedCD(buffer.data());
+    QCOMPARE(parsed.status, ParseResult::Parsed);
+    const OpenResult result = checkSavedCD(parsed.cd, *m_readBackCatalogue, sep);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    DesignedCD back;
+    back.tree.ResetTree("X");
+    applyLoadedCD(back, result.cd, sep);
+
+    QCOMPARE(result.cd.client, trimBlanksRight(trimBlanks(oneLine(client)).left(30)));
+    QCOMPARE(back.cdLabel, trimBlanksRight(trimBlanks(oneLine(cd.cdLabel)).left(11)));
+    QCOMPARE(back.cdCapacity, cd.cdCapacity);
+    QCOMPARE(back.rows.size(), cd.rows.size());
+    for (const CDRow& row : cd.rows) {
+        const int at = FindRowByID(back.rows, row.id);
+        QVERIFY(at >= 0);
+        const CDRow& got = back.rows[size_t(at)];
+        QCOMPARE(got.title, trimBlanks(oneLine(row.title).left(70)));
+        QCOMPARE(got.cdName, trimBlanks(oneLine(row.cdName).left(7)));
+        QCOMPARE(got.sizeText, sizeTextFromFile(trimBlanks(row.sizeText.left(8)), sep));
+    }
+    const std::vector<CDNode*> want = cd.tree.preorder(), got = back.tree.preorder();
+    QCOMPARE(got.size(), want.size());
+    for (size_t i = 1; i < want.size(); ++i) {
+        QCOMPARE(got[i]->id(), want[i]->id());
+        QCOMPARE(got[i]->text, oneLine(want[i]->text));
+        QCOMPARE(back.tree.indexOf(got[i]->parent()), cd.tree.indexOf(want[i]->parent()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSavedCDReader)

@@ -6,6 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
 
 using namespace lorvo;
 using namespace lorvo::test;
@@ -82,6 +90,31 @@ private:
     qint64 m_limit;
 };
 
+#ifdef Q_OS_UNIX
+// Lowers the process's file size limit for its lifetime; writes past it fail
+// (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+#endif
+
 } // namespace
 
 class TestSavedCDWriter : public QObject {
@@ -101,7 +134,12 @@ private slots:
     void capacityCheck();
     void emptyCDWritesNothing();
     void badSizeTextWritesNothing();
-    void deviceFailingHalfWay();
+    void deviceFailing_data();
+    void deviceFailing();
+    void fileSizeLimitKeepsOldFile_data();
+    void fileSizeLimitKeepsOldFile();
+    void fullFileSystemKeepsOldFile();
+    void linesStayWhole();
     void failedSaveKeepsOldFile();
     void saveIntoMissingFolderFails();
     void saveIntoReadOnlyFolderKeepsOldFile();
@@ -321,15 +359,138 @@ void TestSavedCDWriter::badSizeTextWritesNothing()
     QCOMPARE(checkCapacity(cd, '.').state, CapacityCheck::Invalid);
 }
 
-void TestSavedCDWriter::deviceFailingHalfWay()
+namespace {
+
+// A CD of `count` flat rows whose file is about count * 60 bytes.
+void makeLarge(DesignedCD& cd, int count)
 {
+    std::vector<CDRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(CDRow{"Title number " + QByteArray::number(i), "1.5", "CD" + QByteArray::number(i % 100),
+                             "S" + QByteArray::number(i + 1)});
+    makeFlat(cd, rows, 650);
+}
+
+} // namespace
+
+void TestSavedCDWriter::deviceFailing_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("limit"); // bytes accepted; negative: from the end of the whole file
+    QTest::newRow("first write") << 3 << qint64(0);
+    QTest::newRow("half-way, small file") << 3 << qint64(100);
+    QTest::newRow("middle write of a large file") << 5000 << qint64(100000);
+    QTest::newRow("last byte of a large file") << 5000 << qint64(-1);
+    QTest::newRow("last byte of a small file") << 3 << qint64(-1);
+}
+
+void TestSavedCDWriter::deviceFailing()
+{
+    QFETCH(int, rows);
+    QFETCH(qint64, limit);
     DesignedCD cd;
-    makeExample(cd, '.');
-    FailingDevice device(100);
+    makeLarge(cd, rows);
+    const qint64 whole = written(cd).size();
+    if (limit < 0)
+        limit += whole;
+    FailingDevice device(limit);
     const std::optional<QString> error = writeSavedCD(device, cd, "No Name", kExampleDate, '.');
     QVERIFY(error);
     QCOMPARE(*error, QStringLiteral("No space left on device"));
-    QCOMPARE(device.data.size(), 100);
+    QCOMPARE(device.data.size(), limit);
+}
+
+void TestSavedCDWriter::fileSizeLimitKeepsOldFile_data()
+{
+#ifdef Q_OS_UNIX
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("limit"); // negative: from the end of the whole file
+    QTest::newRow("nothing fits") << 3 << qint64(0);
+    QTest::newRow("small file, cut in its last buffer") << 3 << qint64(200);
+    QTest::newRow("small file, one byte short") << 3 << qint64(-1);
+    QTest::newRow("large file, cut in the middle") << 5000 << qint64(100000);
+    QTest::newRow("large file, cut in its last 16 KiB") << 5000 << qint64(-10000);
+    QTest::newRow("large file, one byte short") << 5000 << qint64(-1);
+#endif
+}
+
+void TestSavedCDWriter::fileSizeLimitKeepsOldFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit (POSIX setrlimit)");
+#else
+    // A process file-size limit makes writes fail part-way as a full disk
+    // does, for any user and on any file system.
+    QFETCH(int, rows);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.lrv");
+    const QByteArray old = exampleFile();
+    writeFile(path, old);
+    DesignedCD cd;
+    makeLarge(cd, rows);
+    const qint64 whole = written(cd).size();
+    if (limit < 0)
+        limit += whole;
+
+    SaveResult result;
+    {
+        const FileSizeLimit cap(limit);
+        result = saveCD(cd, "No Name", path, kExampleDate, '.');
+    }
+    QCOMPARE(result.status, SaveResult::Failed);
+    QCOMPARE(result.error, saveFailedMessage());
+    QVERIFY2(!result.detail.isEmpty(), "the system's reason goes with the message");
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.lrv"});
+    QCOMPARE(cd.comparison, Comparison::CDName);
+#endif
+}
+
+void TestSavedCDWriter::fullFileSystemKeepsOldFile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs a small tmpfs (Linux)");
+#else
+    // A real full file system: a 64 KiB tmpfs, which only root can mount.
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath("small");
+    QVERIFY(QDir().mkdir(mountPoint));
+    if (geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("mounting a small tmpfs needs root (machine-dependent)");
+    const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(mountPoint).constData()); });
+
+    const QString path = mountPoint + "/old.lrv";
+    const QByteArray old = exampleFile();
+    writeFile(path, old);
+    DesignedCD cd;
+    makeLarge(cd, 2000); // about 120 KB, twice the file system
+    const SaveResult result = saveCD(cd, "No Name", path, kExampleDate, '.');
+    QCOMPARE(result.status, SaveResult::Failed);
+    QCOMPARE(result.error, saveFailedMessage());
+    QVERIFY2(result.detail.contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(result.detail));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"old.lrv"});
+
+    // With room again the same save goes through and reads as written.
+    DesignedCD small;
+    makeExample(small, '.');
+    QVERIFY(saveCD(small, "No Name", path, kExampleDate, '.').ok());
+    QCOMPARE(readAll(path), exampleFile());
+#endif
+}
+
+void TestSavedCDWriter::linesStayWhole()
+{
+    // A line break in a text would split its line: written as a blank.
+    DesignedCD cd;
+    makeFlat(cd, {CDRow{"Two\r\nLines", "1.0", "C\nD", "S1"}}, 650);
+    cd.cdLabel = "AB\r\nCD";
+    const QList<QByteArray> lines = linesOf(written(cd, '.', "Very\nLong"));
+    QCOMPARE(lines[2], QByteArray("Client = Very Long"));
+    QCOMPARE(lines[3], QByteArray("Label = AB  CD"));
+    QCOMPARE(lines[5], QByteArray("S1          | C D     |      1.0 | Two  Lines"));
+    QCOMPARE(lines.last(), QByteArray("S1*Two  Lines*0"));
 }
 
 void TestSavedCDWriter::failedSaveKeepsOldFile()
