@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QMimeData>
 
 namespace lorvo {
 
@@ -19,23 +20,29 @@ const QIcon& cachedIcon(QHash<int, QIcon>& cache, int image)
     return *it;
 }
 
+QString titleRowsType()
+{
+    return QString::fromLatin1(kTitleRowsMimeType);
+}
+
+QString nodeType()
+{
+    return QString::fromLatin1(CDTreeModel::kNodeMimeType);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- list
 
-CDListModel::CDListModel(DesignedCD* cd, QObject* parent) : QAbstractTableModel(parent), m_cd(cd) {}
-
-void CDListModel::setCD(DesignedCD* cd)
+CDListModel::CDListModel(DesignedCD& cd, QObject* parent) : QAbstractTableModel(parent), m_cd(cd)
 {
-    beginResetModel();
-    m_cd = cd;
-    endResetModel();
+    m_cd.rowsObserver = this;
 }
 
-void CDListModel::refresh()
+CDListModel::~CDListModel()
 {
-    beginResetModel();
-    endResetModel();
+    if (m_cd.rowsObserver == this)
+        m_cd.rowsObserver = nullptr;
 }
 
 QModelIndex CDListModel::indexForRow(int row, int column) const
@@ -54,9 +61,7 @@ int CDListModel::rowForIndex(const QModelIndex& index) const
 
 int CDListModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !m_cd)
-        return 0;
-    return int(m_cd->rows.size());
+    return parent.isValid() ? 0 : int(m_cd.rows.size());
 }
 
 int CDListModel::columnCount(const QModelIndex& parent) const
@@ -69,10 +74,9 @@ QVariant CDListModel::data(const QModelIndex& index, int role) const
     const int r = rowForIndex(index);
     if (r < 0)
         return {};
-    const CDRow& row = m_cd->rows[size_t(r)];
+    const CDRow& row = m_cd.rows[size_t(r)];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         switch (index.column()) {
         case Title:
             return fromAnsi(row.title);
@@ -112,32 +116,94 @@ QVariant CDListModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags CDListModel::flags(const QModelIndex& index) const
 {
     if (rowForIndex(index) < 0)
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsDropEnabled; // the empty part of the list takes drops too
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList CDListModel::mimeTypes() const
+{
+    return {titleRowsType()};
+}
+
+Qt::DropActions CDListModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+bool CDListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
+{
+    // Titles from any list are welcome anywhere; the drop point plays no part.
+    return data && data->hasFormat(titleRowsType());
+}
+
+bool CDListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                               const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    if (const std::optional<TitleRows> payload = unpackTitleRows(data); payload && m_onTitles)
+        m_onTitles(*payload);
+    return true;
+}
+
+void CDListModel::rowsAboutToBeInserted(int first, int last)
+{
+    beginInsertRows({}, first, last);
+}
+
+void CDListModel::rowsInserted()
+{
+    endInsertRows();
+}
+
+void CDListModel::rowsAboutToBeRemoved(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+}
+
+void CDListModel::rowsRemoved()
+{
+    endRemoveRows();
+}
+
+void CDListModel::rowsAboutToBeReordered()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_reordering = persistentIndexList();
+}
+
+void CDListModel::rowsReordered(const std::vector<int>& newPosition)
+{
+    for (const QModelIndex& old : std::as_const(m_reordering)) {
+        const int r = old.row();
+        if (r >= 0 && size_t(r) < newPosition.size())
+            changePersistentIndex(old, index(newPosition[size_t(r)], old.column()));
+    }
+    m_reordering.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CDListModel::rowsAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void CDListModel::rowsReset()
+{
+    endResetModel();
 }
 
 // ---------------------------------------------------------------- tree
 
-CDTreeModel::CDTreeModel(CDTree* tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree) {}
-
-void CDTreeModel::setTree(CDTree* tree)
+CDTreeModel::CDTreeModel(CDTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree)
 {
-    beginResetModel();
-    m_tree = tree;
-    endResetModel();
+    m_tree.setObserver(this);
 }
 
-void CDTreeModel::refresh()
+CDTreeModel::~CDTreeModel()
 {
-    beginResetModel();
-    endResetModel();
-}
-
-void CDTreeModel::nodeChanged(CDNode* node)
-{
-    const QModelIndex idx = indexForNode(node);
-    if (idx.isValid())
-        emit dataChanged(idx, idx);
+    if (m_tree.observer() == this)
+        m_tree.setObserver(nullptr);
 }
 
 QModelIndex CDTreeModel::indexForNode(const CDNode* node) const
@@ -156,12 +222,12 @@ CDNode* CDTreeModel::nodeForIndex(const QModelIndex& index) const
 
 QModelIndex CDTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (column != 0 || row < 0 || !m_tree)
+    if (column != 0 || row < 0)
         return {};
     if (!parent.isValid()) {
-        if (row != 0 || !m_tree->root())
+        if (row != 0 || !m_tree.root())
             return {};
-        return createIndex(0, 0, m_tree->root());
+        return createIndex(0, 0, m_tree.root());
     }
     const CDNode* p = nodeForIndex(parent);
     if (!p || row >= int(p->children().size()))
@@ -179,10 +245,8 @@ QModelIndex CDTreeModel::parent(const QModelIndex& child) const
 
 int CDTreeModel::rowCount(const QModelIndex& parent) const
 {
-    if (!m_tree)
-        return 0;
     if (!parent.isValid())
-        return m_tree->root() ? 1 : 0;
+        return m_tree.root() ? 1 : 0;
     if (parent.column() != 0)
         return 0;
     const CDNode* p = nodeForIndex(parent);
@@ -201,7 +265,7 @@ QVariant CDTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
+    case Qt::EditRole:
         return fromAnsi(node->text);
     case Qt::DecorationRole:
         return cachedIcon(m_icons, node->image());
@@ -227,13 +291,159 @@ Qt::ItemFlags CDTreeModel::flags(const QModelIndex& index) const
 {
     const CDNode* node = nodeForIndex(index);
     if (!node)
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
     if (node->kind() != 'R')
         f |= Qt::ItemIsDragEnabled; // the root never moves
     if (!node->isContainer())
         f |= Qt::ItemNeverHasChildren;
     return f;
+}
+
+QStringList CDTreeModel::mimeTypes() const
+{
+    return {titleRowsType(), nodeType()};
+}
+
+QMimeData* CDTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    const CDNode* node = indexes.isEmpty() ? nullptr : nodeForIndex(indexes.first());
+    if (!node || node == m_tree.root())
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(nodeType(), QByteArray::number(quintptr(&m_tree)) + ' ' + QByteArray::number(quintptr(node)));
+    return mime;
+}
+
+CDNode* CDTreeModel::draggedNode(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(nodeType()))
+        return nullptr;
+    const QList<QByteArray> parts = data->data(nodeType()).split(' ');
+    bool treeOk = false, nodeOk = false;
+    if (parts.size() != 2 || parts[0].toULongLong(&treeOk) != quintptr(&m_tree))
+        return nullptr;
+    const quintptr address = parts[1].toULongLong(&nodeOk);
+    if (!treeOk || !nodeOk)
+        return nullptr;
+    // Found by address among the live nodes, never followed blindly.
+    for (CDNode* n : m_tree.preorder()) {
+        if (quintptr(n) == address)
+            return n;
+    }
+    return nullptr;
+}
+
+Qt::DropActions CDTreeModel::supportedDragActions() const
+{
+    // A copy for the view: the move is the model's own, so the view never
+    // removes the dragged row by itself.
+    return Qt::CopyAction;
+}
+
+Qt::DropActions CDTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+bool CDTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const
+{
+    if (!data)
+        return false;
+    if (data->hasFormat(titleRowsType()))
+        return true;
+    // A node moves onto the node under the pointer when the move rules allow it.
+    const CDNode* node = draggedNode(data);
+    const CDNode* target = nodeForIndex(parent);
+    return node && target && m_tree.acceptsMove(node, target);
+}
+
+bool CDTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                               const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    if (data->hasFormat(titleRowsType())) {
+        if (const std::optional<TitleRows> payload = unpackTitleRows(data); payload && m_onTitles)
+            m_onTitles(*payload);
+        return true;
+    }
+    if (m_onNode)
+        m_onNode(draggedNode(data), nodeForIndex(parent));
+    return true;
+}
+
+void CDTreeModel::nodeAboutToBeAdded(const CDNode* parent, int row)
+{
+    beginInsertRows(indexForNode(parent), row, row);
+}
+
+void CDTreeModel::nodeAdded()
+{
+    endInsertRows();
+}
+
+void CDTreeModel::nodeAboutToBeRemoved(const CDNode* node)
+{
+    beginRemoveRows(indexForNode(node->parent()), node->row(), node->row());
+}
+
+void CDTreeModel::nodeRemoved()
+{
+    endRemoveRows();
+}
+
+void CDTreeModel::nodeAboutToBeMoved(const CDNode* node, const CDNode* newParent, int newRow)
+{
+    const QModelIndex from = indexForNode(node->parent());
+    // beginMoveRows refuses no real move here (a node never goes inside
+    // itself), but if it did, a layout change keeps the views right.
+    m_moving = beginMoveRows(from, node->row(), node->row(), indexForNode(newParent), newRow);
+    if (!m_moving)
+        emit layoutAboutToBeChanged();
+}
+
+void CDTreeModel::nodeMoved()
+{
+    if (m_moving)
+        endMoveRows();
+    else
+        emit layoutChanged();
+    m_moving = false;
+}
+
+void CDTreeModel::childrenAboutToBeReordered(const CDNode* parent)
+{
+    emit layoutAboutToBeChanged({QPersistentModelIndex(indexForNode(parent))}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CDTreeModel::childrenReordered(const CDNode* parent)
+{
+    // Every index carries its node, so a persistent index only needs the
+    // node's new row.
+    const QModelIndexList held = persistentIndexList();
+    for (const QModelIndex& old : held) {
+        const CDNode* node = nodeForIndex(old);
+        if (node && node->parent() == parent)
+            changePersistentIndex(old, indexForNode(node));
+    }
+    emit layoutChanged({QPersistentModelIndex(indexForNode(parent))}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CDTreeModel::nodeTextChanged(const CDNode* node)
+{
+    const QModelIndex idx = indexForNode(node);
+    emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void CDTreeModel::treeAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void CDTreeModel::treeReset()
+{
+    endResetModel();
 }
 
 } // namespace lorvo

@@ -51,9 +51,11 @@ QString toQtFilter(const QString& filter)
 
 namespace {
 
-void messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+void messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                const QString& detail = QString())
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
     box.exec();
 }
 
@@ -64,9 +66,9 @@ void RealDialogs::beep()
     QApplication::beep();
 }
 
-void RealDialogs::error(QWidget* parent, const QString& text)
+void RealDialogs::error(QWidget* parent, const QString& text, const QString& detail)
 {
-    messageBox(parent, QMessageBox::Critical, QString::fromLatin1(kAppTitle), text);
+    messageBox(parent, QMessageBox::Critical, QString::fromLatin1(kAppTitle), text, detail);
 }
 
 void RealDialogs::warning(QWidget* parent, const QString& text)

@@ -14,8 +14,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void beep() = 0;
-    // Error box titled "Lorvo Client" with an error icon and OK.
-    virtual void error(QWidget* parent, const QString& text) = 0;
+    // Error box titled "Lorvo Client" with an error icon and OK; a detail (such
+    // as the system's reason) is shown below the text.
+    virtual void error(QWidget* parent, const QString& text, const QString& detail = QString()) = 0;
     // Warning box titled "Lorvo Client" with a warning icon and OK.
     virtual void warning(QWidget* parent, const QString& text) = 0;
     // Information box (About) with OK.
@@ -45,7 +46,7 @@ QString toQtFilter(const QString& filter);
 class RealDialogs final : public Dialogs {
 public:
     void beep() override;
-    void error(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
     void warning(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;

@@ -3,12 +3,11 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "gui/cds/cdmodels.h"
-#include "gui/cds/cdsetcontroller.h"
-#include "gui/cds/integeredit.h"
+#include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/main/softwarelistmodel.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
@@ -60,9 +59,6 @@ constexpr int kMinFrameHeight = 480;
 constexpr int kAssumedFrameWidth = 8;
 constexpr int kAssumedFrameHeight = 34;
 constexpr int kFilterMaxLength = 58;
-constexpr int kLabelMaxLength = 11;
-constexpr int kClientMaxLength = 11;
-const QColor kListBackground(240, 250, 255);
 
 // Category list columns; Id and Type are kept as decimal texts like the rows show them.
 enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
@@ -87,65 +83,6 @@ char systemDecimalSeparator()
     return '.';
 }
 
-QFont windowFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSize(8);
-    return f;
-}
-
-void makeBold(QWidget* w)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
-
-void paintListBackground(QWidget* w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, kListBackground);
-    w->setPalette(pal);
-}
-
-QGroupBox* captionedGroup(const QString& caption, const char* name)
-{
-    auto* gb = new QGroupBox(caption);
-    gb->setObjectName(QLatin1String(name));
-    // Only the caption is bold blue; the contents keep their own fonts and colours.
-    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
-    return gb;
-}
-
-// Report-style list: whole rows, no tree decoration, fixed row height for long lists.
-void setReportStyle(QTreeView* view)
-{
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAllColumnsShowFocus(true);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSortingEnabled(false);
-    makeBold(view);
-    paintListBackground(view);
-}
-
-// Title takes the rest, Size 58 right-aligned, CD Name 80, Code hidden.
-void setTitleColumns(QTreeView* view)
-{
-    QHeaderView* h = view->header();
-    h->setStretchLastSection(false);
-    h->setSectionsMovable(false);
-    h->setSectionResizeMode(0, QHeaderView::Stretch);
-    h->setSectionResizeMode(1, QHeaderView::Interactive);
-    h->setSectionResizeMode(2, QHeaderView::Interactive);
-    h->resizeSection(1, 58);
-    h->resizeSection(2, 80);
-    view->setColumnHidden(3, true);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::function<QDate()> clock, QWidget* parent,
@@ -156,6 +93,8 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFont(windowFont());
+    // The designed CDs start with the default capacity, so it is read before they are made.
+    readDefaultCapacity();
     buildLayout();
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
@@ -189,9 +128,7 @@ void TfrmMain::buildLayout()
     bar->addWidget(m_hintPanel);
     bar->addWidget(filePanel, 1);
     setStatusBar(bar);
-    m_cdWidgets.statusBar = bar;
-    m_cdWidgets.statusFilePanel = filePanel;
-    m_cdWidgets.window = this;
+    m_filePanel = filePanel;
 }
 
 QWidget* TfrmMain::buildLeftColumn()
@@ -258,53 +195,10 @@ QWidget* TfrmMain::buildLeftColumn()
     buildCommandBar(commandBar);
     layout->addWidget(commandBar, 0);
 
-    // The three designed CDs: each tab stacks its list (index 0) over its tree (index 1).
-    auto* pages = new QTabWidget;
-    pages->setObjectName(QStringLiteral("PageControl"));
-    m_cdWidgets.pageControl = pages;
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        auto* sheet = new QWidget;
-        sheet->setObjectName(QStringLiteral("tsCD") + n);
-        auto* sheetLayout = new QVBoxLayout(sheet);
-        sheetLayout->setContentsMargins(2, 2, 2, 2);
-        auto* stack = new QStackedWidget;
-        stack->setObjectName(QStringLiteral("stackCD") + n);
-
-        auto* list = new QTreeView;
-        list->setObjectName(QStringLiteral("lvCD") + n);
-        setReportStyle(list);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        // Column captions until the designed-CD model takes over.
-        auto* headerModel = new QStandardItemModel(0, 4, list);
-        headerModel->setHorizontalHeaderLabels(
-            {QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"), QStringLiteral("Code")});
-        headerModel->setHeaderData(1, Qt::Horizontal, QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter),
-                                   Qt::TextAlignmentRole);
-        list->setModel(headerModel);
-        setTitleColumns(list);
-
-        auto* tree = new QTreeView;
-        tree->setObjectName(QStringLiteral("tvCD") + n);
-        tree->setHeaderHidden(true);
-        tree->setIndentation(19);
-        tree->setUniformRowHeights(true);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        makeBold(tree);
-        paintListBackground(tree);
-
-        stack->addWidget(list);
-        stack->addWidget(tree);
-        stack->setCurrentIndex(0);
-        sheetLayout->addWidget(stack);
-        pages->addTab(sheet, QStringLiteral("Untitled") + n);
-
-        m_cdWidgets.stacks[size_t(i)] = stack;
-        m_cdWidgets.lists[size_t(i)] = list;
-        m_cdWidgets.trees[size_t(i)] = tree;
-    }
-    pages->setCurrentIndex(0);
-    layout->addWidget(pages, 2);
+    // The three designed CDs; their fields go to the right column.
+    m_cdSet = new CDSetWidget(m_dialogs, m_sep, m_defaultCapacity);
+    m_cdSet->setObjectName(QStringLiteral("CDSet"));
+    layout->addWidget(m_cdSet, 2);
     return column;
 }
 
@@ -436,77 +330,11 @@ QWidget* TfrmMain::buildRightColumn()
     layout->addWidget(details, 0);
 
     // Settings of the active designed CD.
-    auto* settings = new QWidget;
-    auto* settingsLayout = new QGridLayout(settings);
-    settingsLayout->setContentsMargins(0, 0, 0, 0);
-    settingsLayout->setSpacing(2);
-    auto groupWith = [](QGroupBox* gb, QWidget* content) {
-        auto* l = new QVBoxLayout(gb);
-        l->setContentsMargins(4, 2, 4, 4);
-        l->addWidget(content);
-        return gb;
-    };
-
-    auto* efLabel = new QLineEdit(QStringLiteral("Untitled1"));
-    efLabel->setObjectName(QStringLiteral("efLabel"));
-    efLabel->setMaxLength(kLabelMaxLength);
-    makeBold(efLabel);
-    setHint(efLabel, QStringLiteral("Volume Label"));
-    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Volume Label"), "gbVolumeLabel"), efLabel), 0,
-                              0);
-
-    auto* efCapacity = new TIntegerEdit;
-    efCapacity->setObjectName(QStringLiteral("efCapacity"));
-    makeBold(efCapacity);
-    setHint(efCapacity, QStringLiteral("Capacity"));
-    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Capacity"), "gbCapacity"), efCapacity), 0, 1);
-
-    auto* efClient = new QLineEdit(QStringLiteral("No Name"));
-    efClient->setObjectName(QStringLiteral("efClient"));
-    efClient->setMaxLength(kClientMaxLength);
-    makeBold(efClient);
-    setHint(efClient, QStringLiteral("Client Name"));
-    settingsLayout->addWidget(groupWith(captionedGroup(QStringLiteral("Client Name"), "gbClientName"), efClient), 1, 0);
-
-    auto* freeBox = new QWidget;
-    auto* freeLayout = new QGridLayout(freeBox);
-    freeLayout->setContentsMargins(2, 6, 2, 2);
-    freeLayout->setSpacing(2);
-    auto* freeCaption = new QLabel(QStringLiteral("Free  (Mb)"));
-    auto* lblFree = new QLabel;
-    lblFree->setObjectName(QStringLiteral("lblFree"));
-    lblFree->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    makeBold(lblFree);
-    auto* pbCapacity = new QProgressBar;
-    pbCapacity->setObjectName(QStringLiteral("pbCapacity"));
-    pbCapacity->setRange(0, 1);
-    pbCapacity->setValue(0);
-    pbCapacity->setAlignment(Qt::AlignCenter);
-    pbCapacity->setFixedHeight(16);
-    // The caption and a long negative figure do not fit side by side in the
-    // column: the figure goes below its caption, and the bar gets the whole
-    // width of the column so its text stays readable.
-    freeLayout->addWidget(freeCaption, 0, 0);
-    freeLayout->addWidget(lblFree, 1, 0);
-    settingsLayout->addWidget(freeBox, 1, 1);
-    settingsLayout->addWidget(pbCapacity, 2, 0, 1, 2);
-    layout->addWidget(settings, 0);
+    layout->addWidget(m_cdSet->fieldsPanel(), 0);
 
     m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);
-    connect(m_dbiPic, &PictureBox::doubleClicked, m_details, &DetailsPanel::pictureDoubleClicked);
 
-    m_cdWidgets.efLabel = efLabel;
-    m_cdWidgets.efCapacity = efCapacity;
-    m_cdWidgets.efClient = efClient;
-    m_cdWidgets.lblFree = lblFree;
-    m_cdWidgets.capacityBar = pbCapacity;
     return column;
-}
-
-void TfrmMain::setHint(QWidget* widget, const QString& hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
 }
 
 void TfrmMain::showHint(const QString& hint)
@@ -523,13 +351,11 @@ QAction* TfrmMain::action(const QString& objectName) const
 
 void TfrmMain::FormCreate()
 {
-    // The catalogue folder was fixed by the constructor; every file is opened read-only.
-    readDefaultCapacity();
-
-    // Every CD gets the default capacity, its "Untitled<n>" label, no file
-    // name and a tree of one selected root; the fields show CD 1.
-    m_cds = std::make_unique<CDSetController>(m_cdWidgets, m_dialogs, m_sep, m_defaultCapacity);
-    m_savedCDs = std::make_unique<SavedCDCommands>(*m_cds, m_dialogs, m_catalogue, m_clock, m_sep);
+    // The catalogue folder and the default capacity were fixed by the
+    // constructor; every file is opened read-only. Every CD has the default
+    // capacity, its "Untitled<n>" label, no file name and a tree of one
+    // selected root; the fields show CD 1.
+    m_savedCDs = std::make_unique<SavedCDCommands>(*m_cdSet, m_dialogs, m_catalogue, m_clock, m_sep);
     wireDesignedCDs();
 
     FillCategoryList();
@@ -542,25 +368,23 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::wireDesignedCDs()
 {
-    CDSetController* cds = m_cds.get();
-    // Delete, Space and double clicks on the CD views, the fields and the tab
-    // switch are connected by the controller itself.
-    connect(action(QStringLiteral("btnRemove")), &QAction::triggered, cds, &CDSetController::removeSelected);
-    connect(action(QStringLiteral("btnNew")), &QAction::triggered, cds, &CDSetController::newCD);
-    connect(cds, &CDSetController::viewRequested, this, &TfrmMain::viewCommand);
+    CDSetWidget* cds = m_cdSet;
+    // Delete, Space and double clicks on the CD views, the fields, drops and
+    // the tab switch are the CD set's own.
+    connect(action(QStringLiteral("btnRemove")), &QAction::triggered, cds, &CDSetWidget::removeSelected);
+    connect(action(QStringLiteral("btnNew")), &QAction::triggered, cds, &CDSetWidget::newCD);
+    connect(cds, &CDSetWidget::viewRequested, this, &TfrmMain::viewCommand);
+    connect(cds, &CDSetWidget::fileNameShown, m_filePanel, &QLabel::setText);
 
     QAction* btnTree = action(QStringLiteral("btnTree"));
     QAction* btnDir = action(QStringLiteral("btnDir"));
     connect(btnTree, &QAction::toggled, cds,
             [cds](bool down) { cds->setViewMode(down ? ViewMode::Tree : ViewMode::List); });
-    connect(cds, &CDSetController::viewModeChanged, this, [btnTree, btnDir](ViewMode mode) {
+    connect(cds, &CDSetWidget::viewModeChanged, this, [btnTree, btnDir](ViewMode mode) {
         btnTree->setChecked(mode == ViewMode::Tree);
         btnDir->setVisible(mode == ViewMode::Tree);
     });
-    connect(btnDir, &QAction::triggered, this, &TfrmMain::btnDirClick);
-
-    // A drop of software rows on any CD view is the Add command.
-    cds->registerDragSource(QStringLiteral("lvMain"), [this](QAbstractItemView*) { addSelectedTitles(); });
+    connect(btnDir, &QAction::triggered, cds, &CDSetWidget::createDirectory);
 
     SavedCDCommands* files = m_savedCDs.get();
     connect(action(QStringLiteral("btnSave")), &QAction::triggered, files, &SavedCDCommands::save);
@@ -568,67 +392,16 @@ void TfrmMain::wireDesignedCDs()
     connect(action(QStringLiteral("btnOpen")), &QAction::triggered, files, &SavedCDCommands::open);
     connect(this, &TfrmMain::filesDropped, files, &SavedCDCommands::filesDropped);
 
-    // The details panel follows the CD lists and trees; the controller sets their hints.
-    connect(cds, &CDSetController::cdListSelectionChanged, this, [this](const QByteArray& id) {
-        m_details->cdListChanged(!id.isEmpty(), id);
-        refreshCDViewHint();
-    });
-    connect(cds, &CDSetController::cdTreeSelectionChanged, this, [this](const QByteArray& id) {
-        m_details->cdTreeChanged(!id.isEmpty(), id);
-        refreshCDViewHint();
-    });
-}
-
-void TfrmMain::refreshCDViewHint()
-{
-    // The mouse may rest on the view while its selection changes (a click does that).
-    for (int i = 0; i < CDSetController::kCDCount; ++i) {
-        for (QTreeView* view : {m_cdWidgets.lists[size_t(i)], m_cdWidgets.trees[size_t(i)]}) {
-            if (view->isVisible() && view->underMouse())
-                showHint(view->statusTip());
-        }
-    }
+    // The details panel follows the current CD's list and tree.
+    connect(cds, &CDSetWidget::cdListSelectionChanged, this,
+            [this](const QByteArray& id) { m_details->cdListChanged(!id.isEmpty(), id); });
+    connect(cds, &CDSetWidget::cdTreeSelectionChanged, this,
+            [this](const QByteArray& id) { m_details->cdTreeChanged(!id.isEmpty(), id); });
 }
 
 void TfrmMain::addSelectedTitles()
 {
-    m_cds->addTitles(selectedSoftwareTitles());
-}
-
-void TfrmMain::btnDirClick()
-{
-    if (m_cds->viewMode() != ViewMode::Tree)
-        return; // the button exists only in tree mode
-    const std::optional<QString> answer =
-        m_dialogs.input(this, QStringLiteral("Directory Name"), QStringLiteral("Directory Name:"), QString());
-    if (!answer)
-        return;
-    // Only trailing blanks go: a leading blank is kept, and then nothing is capitalised.
-    const QByteArray name = CapitalizeFirst(trimRight(toAnsi(*answer)));
-    if (name.isEmpty())
-        return;
-
-    const int index = m_cds->currentIndex();
-    DesignedCD& cd = m_cds->cd(index);
-    // With nothing selected the directory goes under the root, as an add in tree mode does.
-    CDNode* parent = m_cds->selectedNode(index);
-    if (!parent)
-        parent = cd.tree.root();
-    if (!parent)
-        return;
-    if (!parent->isContainer()) {
-        m_dialogs.beep();
-        m_dialogs.error(this, QStringLiteral("Cannot create directory inside software !!!"));
-        return;
-    }
-    if (cd.tree.NameTaken(name, parent))
-        return;
-
-    m_cds->modifyCD(index, [parent, &name](DesignedCD& c) {
-        c.tree.addChild(parent, name, "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
-    });
-    // Directory IDs need not be unique, so the parent is selected again by its node.
-    m_cds->selectNode(index, parent);
+    m_cdSet->addTitles(selectedSoftwareTitles());
 }
 
 void TfrmMain::readDefaultCapacity()
@@ -663,12 +436,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::FormClose()
 {
     // Nothing is saved; the trees give back their node records.
-    for (int i = 0; i < CDSetController::kCDCount; ++i) {
-        // The selection names nodes that are about to go.
-        m_cdWidgets.trees[size_t(i)]->selectionModel()->clear();
-        m_cds->cd(i).tree.ReleaseTree();
-        m_cds->treeModel(i)->refresh();
-    }
+    m_cdSet->releaseTrees();
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -1,12 +1,11 @@
 #pragma once
 // The main window: the catalogue browser (categories, filtered and sortable
 // software list), the three designed-CD tabs with their settings, the command
-// bar and the status bar. It runs the designed CDs through a CDSetController
-// and the saved-CD files through SavedCDCommands.
+// bar and the status bar. It places the designed CDs (CDSetWidget) and runs
+// their files through SavedCDCommands.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
-#include "gui/cds/cdsetwidgets.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -26,7 +25,7 @@ class QTreeView;
 
 namespace lorvo {
 
-class CDSetController;
+class CDSetWidget;
 class Dialogs;
 class DetailsPanel;
 class SavedCDCommands;
@@ -49,10 +48,8 @@ public:
     // The capacity every designed CD starts with (line 7 of info.txt; 0 when it could not be read).
     qint32 defaultCapacity() const { return m_defaultCapacity; }
 
-    // The widgets of the three designed CDs, for the code that runs them.
-    const CDSetWidgets& cdSetWidgets() const { return m_cdWidgets; }
     // The three designed CDs and the commands on their files.
-    CDSetController* cdSet() const { return m_cds.get(); }
+    CDSetWidget* cdSet() const { return m_cdSet; }
     SavedCDCommands* savedCDs() const { return m_savedCDs.get(); }
 
     SoftwareListModel* softwareModel() const { return m_softwareModel; }
@@ -85,8 +82,6 @@ public slots:
     virtual void addSelectedTitles();
     // View command (Space, the View button); its window is not built yet.
     virtual void viewCommand() {}
-    // Create Directory (tree mode): a new directory under the selected node.
-    void btnDirClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -107,9 +102,6 @@ private:
     void FormClose();
     void readDefaultCapacity();
     void wireDesignedCDs();
-    // Shows the hint of the CD view under the mouse after its selection changed.
-    void refreshCDViewHint();
-    void setHint(QWidget* widget, const QString& hint);
     void showHint(const QString& hint);
 
     void lvCategChange();
@@ -140,9 +132,8 @@ private:
     DetailsPanel* m_details = nullptr;
     QLabel* m_hintPanel = nullptr;
     QMenu* m_popView = nullptr;
-    CDSetWidgets m_cdWidgets;
-    // Destroyed before the widgets: the controller detaches its models from the views.
-    std::unique_ptr<CDSetController> m_cds;
+    QLabel* m_filePanel = nullptr; // the status bar's second panel: the current CD's file
+    CDSetWidget* m_cdSet = nullptr;
     std::unique_ptr<SavedCDCommands> m_savedCDs;
 };
 

@@ -4,14 +4,8 @@
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
 #include "core/text/codec.h"
-#include "gui/cds/cdsetcontroller.h"
+#include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
-
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSet>
-#include <QTreeView>
 
 namespace lorvo {
 
@@ -34,7 +28,7 @@ QString asciiUpper(QString text)
 
 } // namespace
 
-SavedCDCommands::SavedCDCommands(CDSetController& cds, Dialogs& dialogs, const Catalogue& catalogue,
+SavedCDCommands::SavedCDCommands(CDSetWidget& cds, Dialogs& dialogs, const Catalogue& catalogue,
                                  std::function<QDate()> clock, char decimalSeparator, QObject* parent)
     : QObject(parent), m_cds(cds), m_dialogs(dialogs), m_catalogue(catalogue), m_clock(std::move(clock)),
       m_sep(decimalSeparator)
@@ -63,24 +57,22 @@ QString SavedCDCommands::extensionOf(const QString& path)
 
 void SavedCDCommands::save()
 {
-    const int index = m_cds.currentIndex();
-    const QString written = saveCD(index);
-    if (written.isEmpty())
-        return;
-    if (QLabel* panel = m_cds.widgets().statusFilePanel)
-        panel->setText(written);
+    const QString written = saveCD(m_cds.currentIndex());
+    if (!written.isEmpty())
+        m_cds.showFileName(written);
 }
 
 void SavedCDCommands::saveAll()
 {
-    for (int index = 0; index < CDSetController::kCDCount; ++index)
+    // The status bar is left as it is.
+    for (int index = 0; index < CDSetWidget::kCDCount; ++index)
         saveCD(index);
 }
 
 QString SavedCDCommands::saveCD(int index)
 {
-    const CDSetWidgets& w = m_cds.widgets();
-    DesignedCD& cd = m_cds.cd(index);
+    QWidget* parent = m_cds.window();
+    const DesignedCD& cd = m_cds.cd(index);
 
     const CapacityCheck check = checkCapacity(cd, m_sep);
     switch (check.state) {
@@ -88,12 +80,12 @@ QString SavedCDCommands::saveCD(int index)
         return {};
     case CapacityCheck::Invalid:
         // The file would carry a size nobody can read back: nothing is written.
-        m_dialogs.error(w.window, check.message);
+        m_dialogs.error(parent, check.message);
         return {};
     case CapacityCheck::Over:
     case CapacityCheck::Free:
         m_dialogs.beep();
-        m_dialogs.warning(w.window, check.message);
+        m_dialogs.warning(parent, check.message);
         break;
     case CapacityCheck::Exact:
         break;
@@ -101,44 +93,17 @@ QString SavedCDCommands::saveCD(int index)
 
     QString path = cd.cdFileName;
     if (path.isEmpty()) {
-        path = m_dialogs.saveFile(w.window, kSaveTitle, fileFilter(), kDefaultSuffix);
+        path = m_dialogs.saveFile(parent, kSaveTitle, fileFilter(), kDefaultSuffix);
         if (path.isEmpty())
             return {};
     }
 
-    // The save sorts the rows twice; the selection should stay on the same titles.
-    QSet<QByteArray> selectedIds;
-    for (int row : m_cds.selectedRows(index))
-        selectedIds.insert(cd.rows[size_t(row)].id);
-
-    const QByteArray client = toAnsi(w.efClient ? w.efClient->text() : QString());
-    const SaveResult result = lorvo::saveCD(cd, client, path, m_clock(), m_sep);
-    if (result.ok())
-        cd.cdFileName = path;
-
-    // Save All never changes the status bar; Save sets it itself on success.
-    refresh(index, true);
-    std::vector<int> rows;
-    for (size_t r = 0; r < cd.rows.size(); ++r) {
-        if (selectedIds.contains(cd.rows[r].id))
-            rows.push_back(int(r));
-    }
-    m_cds.selectRows(index, rows);
-
+    const SaveResult result = m_cds.saveCD(index, path, m_clock());
     if (!result.ok()) {
-        m_dialogs.error(w.window, result.error);
+        m_dialogs.error(parent, result.error, result.detail);
         return {};
     }
     return path;
-}
-
-void SavedCDCommands::refresh(int index, bool keepStatus)
-{
-    QLabel* panel = m_cds.widgets().statusFilePanel;
-    const QString shown = panel ? panel->text() : QString();
-    m_cds.refreshCD(index);
-    if (keepStatus && panel)
-        panel->setText(shown);
 }
 
 // ---------------------------------------------------------------- open
@@ -146,10 +111,10 @@ void SavedCDCommands::refresh(int index, bool keepStatus)
 void SavedCDCommands::open()
 {
     const int index = m_cds.currentIndex();
-    const QString path = m_dialogs.openFile(m_cds.widgets().window, kOpenTitle, fileFilter());
+    const QString path = m_dialogs.openFile(m_cds.window(), kOpenTitle, fileFilter());
     if (path.isEmpty()) {
         // The CD no longer stands for a file: the next Save asks for a name.
-        m_cds.cd(index).cdFileName.clear();
+        m_cds.forgetFileName(index);
         return;
     }
     openFile(path);
@@ -157,40 +122,29 @@ void SavedCDCommands::open()
 
 bool SavedCDCommands::openFile(const QString& path)
 {
-    const CDSetWidgets& w = m_cds.widgets();
+    QWidget* parent = m_cds.window();
     const int index = m_cds.currentIndex();
-    DesignedCD& cd = m_cds.cd(index);
 
     // Read and check the whole file before the CD is touched.
     const OpenResult result = readSavedCD(path, m_catalogue, m_sep);
     switch (result.status) {
     case OpenResult::WrongFormat:
         m_dialogs.beep();
-        m_dialogs.error(w.window, wrongFormatMessage());
-        cd.cdFileName.clear();
+        m_dialogs.error(parent, wrongFormatMessage());
+        m_cds.forgetFileName(index);
         return false;
     case OpenResult::Error:
-        m_dialogs.error(w.window, result.error);
+        m_dialogs.error(parent, result.error);
         return false;
     case OpenResult::Loaded:
         break;
     }
 
-    // The views' selections point at rows and nodes that the load replaces;
-    // they must be dropped before the old tree is released.
-    w.lists[size_t(index)]->selectionModel()->clear();
-    w.trees[size_t(index)]->selectionModel()->clear();
-    applyLoadedCD(cd, result.cd, m_sep);
-    cd.cdFileName = path;
-    if (w.efClient)
-        w.efClient->setText(fromAnsi(result.cd.client));
-    // Shows the label (field, tab, root), the capacity, the free space and the
-    // file name. Done before the messages below, whose event loop repaints the views.
-    refresh(index, false);
-
+    // The CD is shown loaded before the messages below, whose event loop repaints the views.
+    m_cds.loadCD(index, result.cd, path);
     for (const QByteArray& message : result.cd.messages()) {
         m_dialogs.beep();
-        m_dialogs.error(w.window, fromAnsi(message));
+        m_dialogs.error(parent, fromAnsi(message));
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Save, Save All and Open commands and files dropped on the main window.
 // The file format is core's (savedcdwriter.h, savedcdreader.h); this class
-// asks for file names, shows the warnings and errors, and brings the CD
-// widgets in step with what was saved or loaded.
+// asks for file names, shows the warnings and errors, and hands what was
+// saved or loaded to the CD set.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -12,14 +12,14 @@
 namespace lorvo {
 
 class Catalogue;
-class CDSetController;
+class CDSetWidget;
 class Dialogs;
 
 class SavedCDCommands : public QObject {
     Q_OBJECT
 public:
     // clock gives the date written into saved files.
-    SavedCDCommands(CDSetController& cds, Dialogs& dialogs, const Catalogue& catalogue, std::function<QDate()> clock,
+    SavedCDCommands(CDSetWidget& cds, Dialogs& dialogs, const Catalogue& catalogue, std::function<QDate()> clock,
                     char decimalSeparator, QObject* parent = nullptr);
 
     // Filter of both file dialogs, in the dialogs service's notation.
@@ -49,10 +49,7 @@ private:
     // Writes CD index, asking for a name when it has none; returns the path
     // written, empty when nothing was written.
     QString saveCD(int index);
-    // Reloads the CD's views; keepStatus leaves the file-name panel as it was.
-    void refresh(int index, bool keepStatus);
-
-    CDSetController& m_cds;
+    CDSetWidget& m_cds;
     Dialogs& m_dialogs;
     const Catalogue& m_catalogue;
     std::function<QDate()> m_clock;

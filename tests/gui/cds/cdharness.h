@@ -35,13 +35,17 @@ struct CDHarness : CDSetHarness {
             out.append(cd(i).rows[size_t(r)].title);
         return out;
     }
-    // A directory made through the core tree, then shown.
-    CDNode* addDirectory(CDNode* parent, const char* name)
+    // A directory made by Create Directory under parent (the view mode is
+    // left as it was; parent stays selected).
+    CDNode* addDirectory(const CDNode* parent, const char* name)
     {
-        DesignedCD& c = cd();
-        CDNode* node = c.tree.addChild(parent, name, "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
-        controller->refreshCD(current());
-        return node;
+        const ViewMode before = controller->viewMode();
+        controller->setViewMode(ViewMode::Tree);
+        controller->selectNode(current(), parent);
+        dialogs.queueInput(QString::fromLatin1(name));
+        controller->createDirectory();
+        controller->setViewMode(before);
+        return parent->children().back().get();
     }
 };
 

@@ -1,4 +1,6 @@
 #include "core/cds/designedcd.h"
+#include "core/cds/editrules.h"
+#include "core/savedcd/savedcdreader.h"
 #include "gui/cds/cdmodels.h"
 #include "gui/common/icons.h"
 
@@ -41,7 +43,7 @@ void TestCDModels::listShowsRows()
 {
     DesignedCD cd;
     fill(cd);
-    CDListModel model(&cd);
+    CDListModel model(cd);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 4);
     const QStringList headers{"Title", "Size", "CD Name", "Code"};
@@ -63,7 +65,7 @@ void TestCDModels::listLookups()
 {
     DesignedCD cd;
     fill(cd);
-    CDListModel model(&cd);
+    CDListModel model(cd);
     QCOMPARE(model.rowForIndex(model.indexForRow(1)), 1);
     QVERIFY(!model.indexForRow(2).isValid());
     QVERIFY(!model.indexForRow(-1).isValid());
@@ -74,7 +76,7 @@ void TestCDModels::treeStructureAndLookups()
 {
     DesignedCD cd;
     fill(cd);
-    CDTreeModel model(&cd.tree);
+    CDTreeModel model(cd.tree);
     QCOMPARE(model.rowCount(), 1);
     const QModelIndex root = model.index(0, 0);
     QCOMPARE(root.data().toString(), QStringLiteral("MYCD"));
@@ -94,36 +96,57 @@ void TestCDModels::treeStructureAndLookups()
 
 void TestCDModels::modelTesterOverChanges()
 {
+    // Every change of the core passes through the models row by row; only New
+    // and Open reset them.
     DesignedCD cd;
     fill(cd);
-    CDListModel list(&cd);
-    CDTreeModel tree(&cd.tree);
+    cd.comparison = Comparison::Title;
+    CDListModel list(cd);
+    CDTreeModel tree(cd.tree);
     QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester treeTester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy resets(&tree, &QAbstractItemModel::modelReset);
+    QSignalSpy listResets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy treeResets(&tree, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(&tree, &QAbstractItemModel::rowsMoved);
 
     CDNode* games = cd.tree.root()->children()[0].get();
-    cd.tree.move(cd.tree.root()->children()[1].get(), games);
-    cd.rows.push_back(CDRow{"Zed", "1.0", "X", "S99"});
-    cd.tree.addChild(games, "Zed", "S99");
-    list.refresh();
-    tree.refresh();
-    QCOMPARE(resets.count(), 1);
-    QCOMPARE(tree.rowCount(tree.indexForNode(games)), 3);
-
+    const QPersistentModelIndex song(list.indexForRow(1));
+    AddToCD(cd, {CDRow{"Alpha", "1.0", "X", "S99"}, CDRow{"Zed", "1.0", "X", "S98"}}, ViewMode::List, nullptr, '.');
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(song.row(), 2); // Alpha went in front of it
+    cd.tree.move(cd.tree.FindNodeByID("M7"), games);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(tree.rowCount(tree.indexForNode(games)), 2);
+    CreateDirectory(cd, games, "sub");
+    cd.tree.rename(games, "Zzz"); // goes after the titles of the root
+    QCOMPARE(tree.index(0, 0, tree.index(0, 0)).data().toString(), QStringLiteral("Alpha"));
+    QVERIFY(sortRows(cd, Comparison::CodeDescending, '.') == std::nullopt);
+    QCOMPARE(song.row(), 3);
+    QCOMPARE(song.data().toString(), QStringLiteral("Song"));
+    removeRows(cd, {0, 3});
+    QVERIFY(!song.isValid());
+    QVERIFY(removeNode(cd, games));
+    QCOMPARE(list.rowCount(), int(cd.rows.size()));
     cd.tree.rename(cd.tree.root(), "OTHER");
-    tree.nodeChanged(cd.tree.root());
     QCOMPARE(tree.index(0, 0).data().toString(), QStringLiteral("OTHER"));
+    QCOMPARE(listResets.count(), 0);
+    QCOMPARE(treeResets.count(), 0);
 
-    cd.rows.clear();
-    cd.tree.ResetTree("EMPTY");
-    list.refresh();
-    tree.refresh();
+    clearCD(cd, "EMPTY");
     QCOMPARE(list.rowCount(), 0);
     QCOMPARE(tree.rowCount(tree.index(0, 0)), 0);
+    LoadedCD loaded;
+    loaded.label = "OPENED";
+    loaded.rows = {CDRow{"Caf\xe9", "12.5", "GAMES", "S12"}};
+    loaded.nodes = {LoadedNode{"D1", "Dir", 0}, LoadedNode{"S12", "Caf\xe9", 1}};
+    applyLoadedCD(cd, loaded, '.');
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(tree.rowCount(tree.index(0, 0, tree.index(0, 0))), 1);
+    QCOMPARE(listResets.count(), 2);
+    QCOMPARE(treeResets.count(), 2);
 
     cd.tree.ReleaseTree();
-    tree.refresh();
     QCOMPARE(tree.rowCount(), 0);
 }
 

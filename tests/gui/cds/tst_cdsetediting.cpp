@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace lorvo;
 using lorvo::test::CDHarness;
@@ -52,31 +53,33 @@ private slots:
     void viewModeCarriesSelection();
     void selectionSignalsAndHints();
     void dropFromListGoesToSelectedNode();
+    void dropSources_data();
     void dropSources();
+    void foreignDropsRefused();
     void treeMoves();
-    void outsideChanges();
+    void changesKeepSelectionAndExpansion();
 };
 
 void TestCDSetEditing::addThreeInListMode()
 {
     CDHarness h;
-    QSignalSpy refreshes(h.controller.get(), &CDSetController::freeSpaceRefreshed);
+    QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
     h.controller->addTitles(three());
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
-    QCOMPARE(h.controller->listModel(0)->rowCount(), 3);
+    QCOMPARE(h.controller->cdSet().listModel(0)->rowCount(), 3);
     QCOMPARE(childTexts(h.cd().tree.root()), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(h.selectedTitles(), QList<QByteArray>{"Gamma"});
     QCOMPARE(refreshes.count(), 1);
     QCOMPARE(h.freeText(), QStringLiteral("615"));
     QVERIFY(h.dialogs.calls().isEmpty());
     // The new nodes are visible in the expanded tree.
-    QVERIFY(h.tree()->isExpanded(h.controller->treeModel(0)->index(0, 0)));
+    QVERIFY(h.tree()->isExpanded(h.controller->cdSet().treeModel(0)->index(0, 0)));
 }
 
 void TestCDSetEditing::addNothing()
 {
     CDHarness h;
-    QSignalSpy refreshes(h.controller.get(), &CDSetController::freeSpaceRefreshed);
+    QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
     h.controller->addTitles({});
     QCOMPARE(refreshes.count(), 0);
     QVERIFY(h.cd().rows.empty());
@@ -147,7 +150,7 @@ void TestCDSetEditing::treeModeAdds()
     QCOMPARE(h.dialogs.kinds(), expected);
     QCOMPARE(h.dialogs.texts("error"), QStringList(refusals, kInsideSoftware));
     QCOMPARE(h.cd().rows.size(), size_t(inGames.size()));
-    QVERIFY(h.tree()->isExpanded(h.controller->treeModel(0)->indexForNode(games)));
+    QVERIFY(h.tree()->isExpanded(h.controller->cdSet().treeModel(0)->indexForNode(games)));
 }
 
 void TestCDSetEditing::removeInListMode()
@@ -165,11 +168,11 @@ void TestCDSetEditing::removeInListMode()
     QCOMPARE(h.freeText(), QStringLiteral("373.25"));
 
     // Alpha and Beta (inside Games) selected with the mouse, then Delete.
-    CDListModel* model = h.controller->listModel(0);
+    CDListModel* model = h.controller->cdSet().listModel(0);
     clickRow(h.list(), model->indexForRow(0));
     clickRow(h.list(), model->indexForRow(1), Qt::ControlModifier);
     QCOMPARE(h.selectedTitles(), (QList<QByteArray>{"Alpha", "Beta"}));
-    QSignalSpy refreshes(h.controller.get(), &CDSetController::freeSpaceRefreshed);
+    QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
     QTest::keyClick(h.list(), Qt::Key_Delete);
     QCOMPARE(h.rowTitles(), QList<QByteArray>{"Gamma"});
     QCOMPARE(childTexts(h.cd().tree.root()), (QList<QByteArray>{"Games", "Gamma"}));
@@ -190,7 +193,7 @@ void TestCDSetEditing::removeByDoubleClick()
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
     h.controller->addTitles(three());
-    const QModelIndex beta = h.controller->listModel(0)->indexForRow(1);
+    const QModelIndex beta = h.controller->cdSet().listModel(0)->indexForRow(1);
     // A real double click begins with the press of a plain click.
     const QPoint at = h.list()->visualRect(beta).center();
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -210,7 +213,7 @@ void TestCDSetEditing::removeInTreeMode()
     h.controller->selectNode(0, sub);
     h.controller->addTitles({CDHarness::software("Beta", "20.0", 2)});
     QCOMPARE(h.freeText(), QStringLiteral("645"));
-    QSignalSpy refreshes(h.controller.get(), &CDSetController::freeSpaceRefreshed);
+    QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
 
     // The root cannot be removed.
     h.controller->selectNode(0, h.cd().tree.root());
@@ -238,7 +241,7 @@ void TestCDSetEditing::spaceAsksForView()
 {
     CDHarness h;
     h.controller->addTitles(three());
-    QSignalSpy views(h.controller.get(), &CDSetController::viewRequested);
+    QSignalSpy views(h.controller, &CDSetWidget::viewRequested);
     QTest::keyClick(h.list(), Qt::Key_Space);
     QTest::keyClick(h.tree(), Qt::Key_Space);
     QCOMPARE(views.count(), 2);
@@ -251,25 +254,24 @@ void TestCDSetEditing::columnClicks()
     h.controller->addTitles(
         {CDRow{"alpha", "10.0", "B", "S1"}, CDRow{"ZETA", "9.5", "C", "S2"}, CDRow{"Mid", "100.0", "A", "S3"}});
     h.controller->selectRows(0, {FindRowByID(h.cd().rows, "S2")});
-    h.controller->columnClicked(0, CDListModel::Size);
+    h.clickColumn(0, CDListModel::Size);
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"ZETA", "alpha", "Mid"}));
     QCOMPARE(h.selectedTitles(), QList<QByteArray>{"ZETA"}); // the selection stays with its title
-    h.controller->columnClicked(0, CDListModel::Title);
+    h.clickColumn(0, CDListModel::Title);
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Mid", "ZETA", "alpha"}));
-    h.controller->columnClicked(0, CDListModel::CDName);
+    h.clickColumn(0, CDListModel::CDName);
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Mid", "alpha", "ZETA"}));
     // Code keeps the comparison in force, and adds follow it.
-    h.controller->columnClicked(0, CDListModel::Code);
+    h.clickColumn(0, CDListModel::Code);
     QCOMPARE(h.cd().comparison, Comparison::CDName);
     h.controller->addTitles({CDRow{"New", "1.0", "AB", "S4"}});
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Mid", "New", "alpha", "ZETA"}));
     QVERIFY(h.dialogs.calls().isEmpty());
 
     // A size text that is not a number stops the sort with the conversion message.
-    h.cd().rows.push_back(CDRow{"Odd", "n/a", "Z", "S9"});
-    h.controller->refreshCD(0);
+    h.edit(0, [](DesignedCD& c) { c.rows.push_back(CDRow{"Odd", "n/a", "Z", "S9"}); });
     h.dialogs.clear();
-    h.controller->columnClicked(0, CDListModel::Size);
+    h.clickColumn(0, CDListModel::Size);
     QCOMPARE(h.dialogs.texts("error"), QStringList{"'n/a' is not a valid number"});
     QCOMPARE(h.rowTitles().last(), QByteArray("Odd"));
 }
@@ -279,7 +281,7 @@ void TestCDSetEditing::viewModeCarriesSelection()
     CDHarness h;
     h.controller->addTitles(three());
     CDNode* games = h.addDirectory(h.cd().tree.root(), "Games");
-    QSignalSpy modes(h.controller.get(), &CDSetController::viewModeChanged);
+    QSignalSpy modes(h.controller, &CDSetWidget::viewModeChanged);
     h.controller->selectRows(0, {1});
 
     h.controller->setViewMode(ViewMode::Tree);
@@ -303,8 +305,8 @@ void TestCDSetEditing::selectionSignalsAndHints()
 {
     CDHarness h;
     h.controller->addTitles(three());
-    QSignalSpy lists(h.controller.get(), &CDSetController::cdListSelectionChanged);
-    QSignalSpy trees(h.controller.get(), &CDSetController::cdTreeSelectionChanged);
+    QSignalSpy lists(h.controller, &CDSetWidget::cdListSelectionChanged);
+    QSignalSpy trees(h.controller, &CDSetWidget::cdTreeSelectionChanged);
     h.controller->selectRows(0, {0, 2});
     QVERIFY(!lists.isEmpty());
     QCOMPARE(lists.last().at(0).toByteArray(), QByteArray("S1"));
@@ -325,59 +327,84 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
     CDHarness h;
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
-    QTreeView lvMain;
-    lvMain.setObjectName("lvMain");
-    int adds = 0;
-    h.controller->registerDragSource("lvMain", [&](QAbstractItemView* source) {
-        QCOMPARE(source, &lvMain);
-        ++adds;
-        h.controller->addTitles({CDHarness::software("Doom", "50.0", 42)});
-    });
     h.controller->setViewMode(ViewMode::Tree);
     CDNode* games = h.addDirectory(h.cd().tree.root(), "Games");
     CDNode* tools = h.addDirectory(h.cd().tree.root(), "Tools");
     h.controller->selectNode(0, games);
 
-    const QPoint overTools = h.tree()->visualRect(h.controller->treeModel(0)->indexForNode(tools)).center();
-    QVERIFY(h.controller->dropAccepted(h.tree(), &lvMain, overTools));
-    QVERIFY(h.controller->dropOn(h.tree(), &lvMain, overTools));
-    QTRY_COMPARE(adds, 1);
-    QCOMPARE(childTexts(games), QList<QByteArray>{"Doom"});
+    // Dropped over Tools, the titles still go under the selected node.
+    CDTreeModel* model = h.controller->cdSet().treeModel(0);
+    const std::unique_ptr<QMimeData> mime(packTitleRows("lvMain", {CDHarness::software("Doom", "50.0", 42)}));
+    const QModelIndex overTools = model->indexForNode(tools);
+    QVERIFY(model->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
+    QVERIFY(model->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
+    QVERIFY(h.cd().rows.empty()); // the add runs once the drop has returned
+    QTRY_COMPARE(childTexts(games), QList<QByteArray>{"Doom"});
     QVERIFY(tools->children().empty());
     QCOMPARE(h.controller->selectedNode(0)->text, QByteArray("Doom"));
     QCOMPARE(h.freeText(), QStringLiteral("625"));
 
     // Also accepted over the list, anywhere.
-    QVERIFY(h.controller->dropAccepted(h.list(), &lvMain, QPoint(1, 1)));
+    QVERIFY(h.controller->cdSet().listModel(0)->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
+}
+
+void TestCDSetEditing::dropSources_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("adds");
+    QTest::newRow("software list") << "lvMain" << true;
+    QTest::newRow("find results") << "lvResult" << true;
+    QTest::newRow("melodies") << "lvMelody" << true;
+    QTest::newRow("another list") << "lvOther" << false;
 }
 
 void TestCDSetEditing::dropSources()
 {
+    // Every list's payload is accepted; only the three known lists add.
+    QFETCH(QString, source);
+    QFETCH(bool, adds);
+    CDHarness h;
+    const std::unique_ptr<QMimeData> mime(packTitleRows(source, {CDHarness::software("Doom", "50.0", 42)}));
+    CDListModel* list = h.controller->cdSet().listModel(0);
+    QVERIFY(list->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
+    QVERIFY(list->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
+    QCoreApplication::processEvents();
+    QCOMPARE(h.rowTitles(), adds ? QList<QByteArray>{"Doom"} : QList<QByteArray>{});
+}
+
+void TestCDSetEditing::foreignDropsRefused()
+{
     CDHarness h;
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
-    QTreeView other;
-    other.setObjectName("lvOther");
-    QWidget notAView;
-    int adds = 0;
-    h.controller->registerDragSource("lvMain", [&](QAbstractItemView*) { ++adds; });
-
-    // Another list view is accepted but adds nothing; a widget that is no list is refused.
-    QVERIFY(h.controller->dropOn(h.list(), &other, QPoint(5, 5)));
-    QVERIFY(!h.controller->dropAccepted(h.list(), &notAView, QPoint(5, 5)));
-    QVERIFY(!h.controller->dropAccepted(h.list(), nullptr, QPoint(5, 5)));
-    // A CD tree's node does not go onto a list.
-    QVERIFY(!h.controller->dropAccepted(h.list(), h.tree(), QPoint(5, 5)));
+    // Plain text, a node of another CD's tree, a damaged payload.
+    QMimeData text;
+    text.setText("S1");
+    const std::unique_ptr<QMimeData> otherNode(
+        h.controller->cdSet().treeModel(1)->mimeData({h.controller->cdSet().treeModel(1)->index(0, 0)}));
+    QVERIFY(!otherNode); // the root never drags
+    h.w.pageControl->setCurrentIndex(1);
+    h.controller->addTitles({CDHarness::software("Doom", "50.0", 42)});
+    const std::unique_ptr<QMimeData> node(h.controller->cdSet().treeModel(1)->mimeData(
+        {h.controller->cdSet().treeModel(1)->indexForNode(h.cd(1).tree.FindNodeByID("S42"))}));
+    QVERIFY(node);
+    QMimeData damaged;
+    damaged.setData(QString::fromLatin1(kTitleRowsMimeType), "garbage");
+    CDListModel* list = h.controller->cdSet().listModel(0);
+    CDTreeModel* tree = h.controller->cdSet().treeModel(0);
+    const QModelIndex root = tree->index(0, 0);
+    QVERIFY(!list->canDropMimeData(&text, Qt::CopyAction, -1, -1, {}));
+    QVERIFY(!tree->canDropMimeData(&text, Qt::CopyAction, -1, -1, root));
+    QVERIFY(!list->canDropMimeData(node.get(), Qt::CopyAction, -1, -1, {}));
+    QVERIFY(!tree->canDropMimeData(node.get(), Qt::CopyAction, -1, -1, root));
+    QVERIFY(list->dropMimeData(&damaged, Qt::CopyAction, -1, -1, {}));
     QCoreApplication::processEvents();
-    QCOMPARE(adds, 0);
+    QVERIFY(h.cd(0).rows.empty());
 
-    // A drop that comes from outside the program reaches the view's viewport and is refused there.
-    QMimeData mime;
-    mime.setText("S1");
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(h.list()->viewport(), &drop);
+    // A drop from outside the program that reaches the viewport is refused there.
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.list(0)->viewport(), &drop);
     QVERIFY(!drop.isAccepted());
-    QVERIFY(h.cd().rows.empty());
 }
 
 void TestCDSetEditing::treeMoves()
@@ -386,7 +413,7 @@ void TestCDSetEditing::treeMoves()
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
     h.controller->setViewMode(ViewMode::Tree);
-    CDTree& tree = h.cd().tree;
+    const CDTree& tree = h.cd().tree;
     CDNode* games = h.addDirectory(tree.root(), "Games");
     CDNode* tools = h.addDirectory(tree.root(), "Tools");
     CDNode* sub = h.addDirectory(games, "Sub");
@@ -395,70 +422,78 @@ void TestCDSetEditing::treeMoves()
     h.controller->selectNode(0, tools);
     h.controller->addTitles({CDHarness::software("Doom ", "1.0", 2)}); // same name but for the blank
     CDNode* doom = tree.FindNodeByID("S1");
-    CDTreeModel* model = h.controller->treeModel(0);
-    auto at = [&](const CDNode* node) { return h.tree()->visualRect(model->indexForNode(node)).center(); };
+    CDTreeModel* model = h.controller->cdSet().treeModel(0);
+    // A drag of node, dropped on the node target.
+    auto payload = [&](const CDNode* node) {
+        return std::unique_ptr<QMimeData>(model->mimeData({model->indexForNode(node)}));
+    };
+    auto accepts = [&](const CDNode* node, const CDNode* target) {
+        const auto mime = payload(node);
+        return model->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, model->indexForNode(target));
+    };
+    auto drop = [&](const CDNode* node, const CDNode* target) {
+        const auto mime = payload(node);
+        return model->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, model->indexForNode(target));
+    };
 
-    h.controller->selectNode(0, doom);
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(games)));                   // its own parent
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tools)));                   // name taken there
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tree.FindNodeByID("S2")))); // a title
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), QPoint(5, h.tree()->viewport()->height() - 2)));
-    QVERIFY(h.controller->dropOn(h.tree(), h.tree(), at(sub)));
+    QVERIFY(!accepts(doom, games));                   // its own parent
+    QVERIFY(!accepts(doom, tools));                   // name taken there
+    QVERIFY(!accepts(doom, tree.FindNodeByID("S2"))); // a title
+    QVERIFY(!accepts(doom, nullptr));                 // no node under the pointer
+    QVERIFY(drop(doom, sub));
     QCOMPARE(doom->parent(), sub);
     QCOMPARE(h.controller->selectedNode(0), doom);
     QVERIFY(h.tree()->isExpanded(model->indexForNode(sub)));
 
     // The root takes it even though a node of the same name is there.
-    h.controller->selectNode(0, tree.FindNodeByID("S2"));
-    QVERIFY(h.controller->dropOn(h.tree(), h.tree(), at(tree.root())));
+    QVERIFY(drop(tree.FindNodeByID("S2"), tree.root()));
     QCOMPARE(tree.FindNodeByID("S2")->parent(), tree.root());
 
     // A directory dropped into its own subdirectory is accepted but stays.
-    h.controller->selectNode(0, games);
-    QVERIFY(h.controller->dropOn(h.tree(), h.tree(), at(sub)));
+    QVERIFY(drop(games, sub));
     QCOMPARE(games->parent(), tree.root());
     QCOMPARE(sub->parent(), games);
 
-    // The root itself never moves, and no row changed.
-    h.controller->selectNode(0, tree.root());
-    QVERIFY(!h.controller->dropAccepted(h.tree(), h.tree(), at(tools)));
+    // The root itself never drags, and no row changed.
+    QVERIFY(!payload(tree.root()));
     QCOMPARE(h.cd().rows.size(), size_t(2));
 }
 
-void TestCDSetEditing::outsideChanges()
+void TestCDSetEditing::changesKeepSelectionAndExpansion()
 {
     CDHarness h;
     h.controller->addTitles(three());
+    CDNode* games = h.addDirectory(h.cd().tree.root(), "Games");
+    h.controller->setViewMode(ViewMode::Tree);
+    h.controller->selectNode(0, games);
+    h.controller->addTitles({CDHarness::software("Delta", "1.0", 4)});
+    const QModelIndex gamesIndex = h.controller->cdSet().treeModel(0)->indexForNode(games);
+    h.tree()->collapse(gamesIndex);
     h.controller->selectNode(0, h.cd().tree.FindNodeByID("S2"));
+    h.controller->setViewMode(ViewMode::List);
     h.controller->selectRows(0, {0, 2});
 
-    // A sort for saving keeps the list's selection.
-    h.controller->modifyCD(0, [](DesignedCD& c) { sortRows(c, Comparison::CodeDescending, '.'); });
-    QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Gamma", "Beta", "Alpha"}));
-    QCOMPARE(h.selectedTitles(), (QList<QByteArray>{"Gamma", "Alpha"}));
+    // Adds and removals elsewhere leave the tree's selection and expansion
+    // alone, and a sort keeps the list's selection on its titles.
+    QSignalSpy trees(h.controller, &CDSetWidget::cdTreeSelectionChanged);
+    h.controller->addTitles({CDHarness::software("Epsilon", "1.0", 5)});
+    QCOMPARE(trees.count(), 0);
+    h.controller->selectRows(0, {FindRowByID(h.cd().rows, "S1"), FindRowByID(h.cd().rows, "S5")});
+    QCOMPARE(trees.count(), 0);
+    h.controller->removeSelected();
+    QCOMPARE(h.controller->selectedNode(0)->id(), QByteArray("S2"));
+    QVERIFY(!h.tree()->isExpanded(h.controller->cdSet().treeModel(0)->indexForNode(games)));
+    QCOMPARE(trees.count(), 0);
+    h.controller->selectRows(0, {FindRowByID(h.cd().rows, "S3"), FindRowByID(h.cd().rows, "S4")});
+    h.clickColumn(0, CDListModel::Code);
+    h.clickColumn(0, CDListModel::Size);
+    QCOMPARE(h.selectedTitles(), (QList<QByteArray>{"Delta", "Gamma"}));
 
-    // An open replaces everything: the old nodes are gone, the node of the
-    // same ID is selected again in the new tree.
-    DesignedCD& c = h.cd();
-    c.rows = {CDHarness::software("Beta", "20.0", 2), CDHarness::software("Omega", "1.0", 9)};
-    c.tree.ResetTree("OPENED");
-    CDNode* dir = c.tree.addChild(c.tree.root(), "Dir", "D4");
-    c.tree.addChild(dir, "Beta", "S2");
-    c.tree.addChild(c.tree.root(), "Omega", "S9");
-    c.cdLabel = "OPENED";
-    c.cdCapacity = 700;
-    c.cdFileName = "/tmp/opened.lrv";
-    QSignalSpy lists(h.controller.get(), &CDSetController::cdListSelectionChanged);
-    h.controller->refreshCD(0);
-    QCOMPARE(h.controller->selectedNode(0), c.tree.FindNodeByID("S2"));
-    QVERIFY(h.selectedTitles().isEmpty());
-    QCOMPARE(lists.last().at(0).toByteArray(), QByteArray());
-    QCOMPARE(h.tabCaption(0), QStringLiteral("OPENED"));
-    QCOMPARE(h.w.efLabel->text(), QStringLiteral("OPENED"));
-    QCOMPARE(h.w.efCapacity->Value(), 700);
-    QCOMPARE(h.freeText(), QStringLiteral("679"));
-    QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/opened.lrv"));
-    QCOMPARE(h.controller->treeModel(0)->rowCount(h.controller->treeModel(0)->index(0, 0)), 2);
+    // A change of a CD on a hidden tab says nothing to the details panel.
+    QSignalSpy lists(h.controller, &CDSetWidget::cdListSelectionChanged);
+    h.put(1, h.cd(0));
+    QCOMPARE(lists.count(), 0);
+    QCOMPARE(trees.count(), 0);
 }
 
 QTEST_MAIN(TestCDSetEditing)

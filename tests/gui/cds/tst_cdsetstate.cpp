@@ -55,8 +55,7 @@ void TestCDSetState::tabsKeepTheirOwnState()
     h.w.efLabel->setText("GAMES");
     h.w.efCapacity->setValue(700);
     h.controller->addTitles({CDHarness::software("Doom", "100.5", 1)});
-    h.cd(0).cdFileName = "/tmp/games.lrv";
-    h.controller->refreshCD(0);
+    h.edit(0, [](DesignedCD& c) { c.cdFileName = "/tmp/games.lrv"; });
     QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/tmp/games.lrv"));
 
     h.w.pageControl->setCurrentIndex(1);
@@ -89,7 +88,7 @@ void TestCDSetState::labelRenamesTabAndRoot()
     QCOMPARE(h.tabCaption(2), QStringLiteral("BACKUP"));
     QCOMPARE(h.cd(2).cdLabel, QByteArray("BACKUP"));
     QCOMPARE(h.cd(2).tree.root()->text, QByteArray("BACKUP"));
-    QCOMPARE(h.controller->treeModel(2)->index(0, 0).data().toString(), QStringLiteral("BACKUP"));
+    QCOMPARE(h.controller->cdSet().treeModel(2)->index(0, 0).data().toString(), QStringLiteral("BACKUP"));
     QCOMPARE(h.tabCaption(0), QStringLiteral("Untitled1"));
     QCOMPARE(h.cd(0).tree.root()->text, QByteArray("Untitled1"));
 }
@@ -133,8 +132,7 @@ void TestCDSetState::newCD()
     h.w.efLabel->setText("SECOND");
     h.controller->addTitles({CDHarness::software("Doom", "100.0", 1)});
     h.addDirectory(h.cd().tree.root(), "Games");
-    h.cd(1).cdFileName = "/tmp/second.lrv";
-    h.controller->refreshCD(1);
+    h.edit(1, [](DesignedCD& c) { c.cdFileName = "/tmp/second.lrv"; });
 
     h.dialogs.clear();
     h.dialogs.queueConfirm(yes);
@@ -144,10 +142,10 @@ void TestCDSetState::newCD()
     const DesignedCD& c = h.cd(1);
     if (yes) {
         QVERIFY(c.rows.empty());
-        QCOMPARE(h.controller->listModel(1)->rowCount(), 0);
+        QCOMPARE(h.controller->cdSet().listModel(1)->rowCount(), 0);
         QCOMPARE(c.tree.preorder().size(), size_t(1));
         QCOMPARE(c.tree.directoryCounter(), 0);
-        QCOMPARE(h.controller->treeModel(1)->rowCount(h.controller->treeModel(1)->index(0, 0)), 0);
+        QCOMPARE(h.controller->cdSet().treeModel(1)->rowCount(h.controller->cdSet().treeModel(1)->index(0, 0)), 0);
         QCOMPARE(c.cdLabel, QByteArray("Untitled2"));
         QCOMPARE(h.tabCaption(1), QStringLiteral("Untitled2"));
         QCOMPARE(h.w.efLabel->text(), QStringLiteral("Untitled2"));
@@ -234,10 +232,11 @@ void TestCDSetState::sizeThatIsNoNumber()
 {
     // Only a hand-edited saved file brings such a size text.
     CDHarness h;
-    h.cd().rows.push_back(CDRow{"Broken", "12x", "X", "S5"});
-    h.cd().tree.addChild(h.cd().tree.root(), "Broken", "S5");
     h.dialogs.clear();
-    h.controller->refreshCD(0);
+    h.edit(0, [](DesignedCD& c) {
+        c.rows.push_back(CDRow{"Broken", "12x", "X", "S5"});
+        c.tree.addChild(c.tree.root(), "Broken", "S5");
+    });
     QCOMPARE(h.dialogs.texts("error"), QStringList{"'12x' is not a valid number"});
     QCOMPARE(h.freeText(), QString());
 }

@@ -3,18 +3,22 @@
 // and the helpers its designed-CD tests share.
 #include "core/cds/designedcd.h"
 #include "gui/cds/cdmodels.h"
-#include "gui/cds/cdsetcontroller.h"
+#include "gui/cds/cdsetwidget.h"
+#include "gui/cds/titlerowsmime.h"
+#include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
-#include "gui/common/titlelistview.h"
 #include "tests/support/core/fixture.h"
+#include "tests/support/gui/cdsetharness.h"
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -54,13 +58,44 @@ struct MainWindowHarness {
     }
 
     TfrmMain& w() const { return *window; }
-    CDSetController& cds() const { return *window->cdSet(); }
+    CDSetWidget& cds() const { return *window->cdSet(); }
     int current() const { return cds().currentIndex(); }
-    DesignedCD& cd(int i = -1) const { return cds().cd(i < 0 ? current() : i); }
-    QTreeView* list(int i = -1) const { return window->cdSetWidgets().lists[size_t(i < 0 ? current() : i)]; }
-    QTreeView* tree(int i = -1) const { return window->cdSetWidgets().trees[size_t(i < 0 ? current() : i)]; }
-    QString freeText() const { return window->cdSetWidgets().lblFree->text(); }
-    QString filePanel() const { return window->cdSetWidgets().statusFilePanel->text(); }
+    const DesignedCD& cd(int i = -1) const { return cds().cd(i < 0 ? current() : i); }
+    template <class T> T* named(const QString& name) const { return window->findChild<T*>(name); }
+    QTreeView* list(int i = -1) const
+    {
+        return named<QTreeView>("lvCD" + QString::number((i < 0 ? current() : i) + 1));
+    }
+    QTreeView* tree(int i = -1) const
+    {
+        return named<QTreeView>("tvCD" + QString::number((i < 0 ? current() : i) + 1));
+    }
+    QString freeText() const { return named<QLabel>("lblFree")->text(); }
+    QString filePanel() const { return named<QLabel>("StatusBarPanel1")->text(); }
+    // The CD set's inner widgets, found by their names.
+    test::CDSetWidgets widgets() const { return test::findCDSetWidgets(*window, named<QLabel>("StatusBarPanel1")); }
+
+    // The software list's drag payload of its selected rows.
+    std::unique_ptr<QMimeData> softwareDrag() const
+    {
+        return std::unique_ptr<QMimeData>(
+            window->softwareModel()->mimeData(window->softwareList()->selectionModel()->selectedRows()));
+    }
+    // A platform drag's enter, move and drop at `at` on a view's viewport;
+    // true when the drop was taken.
+    static bool sendDrop(QAbstractItemView* view, QPoint at, const QMimeData* mime)
+    {
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        return drop.isAccepted();
+    }
+
     QLabel* hintPanel() const { return window->findChild<QLabel*>(QStringLiteral("StatusBarPanel0")); }
 
     // Triggers a command of the tool bar the way a click does.
@@ -74,7 +109,7 @@ struct MainWindowHarness {
     // Switches CD tabs by a click on the tab bar.
     void clickTab(int index) const
     {
-        QTabBar* bar = window->cdSetWidgets().pageControl->tabBar();
+        QTabBar* bar = named<QTabWidget>("PageControl")->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         QCOMPARE(current(), index);
     }
@@ -177,7 +212,7 @@ inline void retype(QLineEdit* field, const QString& text)
 inline QPoint nodeCentre(const MainWindowHarness& h, const CDNode* node)
 {
     QTreeView* view = h.tree();
-    return view->visualRect(h.cds().treeModel(h.current())->indexForNode(node)).center();
+    return view->visualRect(h.cds().cdSet().treeModel(h.current())->indexForNode(node)).center();
 }
 
 } // namespace lorvo::test

@@ -6,6 +6,7 @@
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
 #include "tests/support/core/fixture.h"
+#include "tests/support/gui/cdsetharness.h"
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"
 
@@ -171,10 +172,13 @@ private slots:
         QVERIFY(w->action("btnMatch")->isChecked());
         QVERIFY(!w->action("btnTree")->isChecked());
         QVERIFY(!w->action("btnDir")->isVisible());
-        QVERIFY(w->cdSetWidgets().lists[0]->isVisible());
+        QVERIFY(test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).lists[0]->isVisible());
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(w->cdSetWidgets().stacks[size_t(i)]->currentWidget(), w->cdSetWidgets().lists[size_t(i)]);
-            QVERIFY(!w->cdSetWidgets().trees[size_t(i)]->isVisible());
+            QCOMPARE(
+                test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).stacks[size_t(i)]->currentWidget(),
+                test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).lists[size_t(i)]);
+            QVERIFY(
+                !test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).trees[size_t(i)]->isVisible());
         }
     }
 
@@ -551,7 +555,8 @@ private slots:
         QCoreApplication::sendEvent(w->categoryList(), &enter);
         QCOMPARE(panel->text(), QStringLiteral("Games"));
         // The file-name panel is the second one.
-        QCOMPARE(w->cdSetWidgets().statusFilePanel->objectName(), QStringLiteral("StatusBarPanel1"));
+        QCOMPARE(test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).statusFilePanel->objectName(),
+                 QStringLiteral("StatusBarPanel1"));
     }
 
     void keysAndDoubleClickRunCommands()

@@ -82,7 +82,7 @@ private slots:
         MainWindowHarness h(m_fx->folder());
         QCOMPARE(h.dialogs.kinds(), messages);
 
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         QCOMPARE(h.current(), 0);
         for (int i = 0; i < 3; ++i) {
             const QString label = QStringLiteral("Untitled%1").arg(i + 1);
@@ -94,7 +94,7 @@ private slots:
             // A lone root carrying the label, selected.
             QCOMPARE(h.treeText(i), label + QStringLiteral(":R"));
             QCOMPARE(h.selectedNodeId(i), QByteArray("R"));
-            QCOMPARE(h.cds().treeModel(i)->rowCount(), 1);
+            QCOMPARE(h.cds().cdSet().treeModel(i)->rowCount(), 1);
             checkListColumns(h.list(i));
         }
         QCOMPARE(w.efLabel->text(), QStringLiteral("Untitled1"));
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, how);
         MainWindowHarness h(m_fx->folder());
         TitleListView* lv = h.w().softwareList();
-        QSignalSpy refreshed(&h.cds(), &CDSetController::freeSpaceRefreshed);
+        QSignalSpy refreshed(&h.cds(), &CDSetWidget::freeSpaceRefreshed);
         if (how == QLatin1String("double click")) {
             QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, rowCentre(lv, RowDOOM));
         } else {
@@ -128,7 +128,7 @@ private slots:
             else if (how == QLatin1String("enter"))
                 QTest::keyClick(lv, Qt::Key_Return);
             else
-                QVERIFY(h.cds().dropOn(h.list(), lv, rowCentre(h.list(), 0)));
+                QVERIFY(h.sendDrop(h.list(), QPoint(20, 20), h.softwareDrag().get()));
         }
         QTRY_COMPARE(h.rowIds(), QStringList{"S30"});
         QCOMPARE(h.selectedRowIds(), QStringList{"S30"});
@@ -146,7 +146,7 @@ private slots:
     void addThreeAtOnce()
     {
         MainWindowHarness h(m_fx->folder());
-        QSignalSpy refreshed(&h.cds(), &CDSetController::freeSpaceRefreshed);
+        QSignalSpy refreshed(&h.cds(), &CDSetWidget::freeSpaceRefreshed);
         h.add({RowDOOM, RowAdobe, RowAlpha});
         QStringList ids = h.rowIds();
         ids.sort();
@@ -163,7 +163,7 @@ private slots:
     void addWithNothingSelected()
     {
         MainWindowHarness h(m_fx->folder());
-        QSignalSpy refreshed(&h.cds(), &CDSetController::freeSpaceRefreshed);
+        QSignalSpy refreshed(&h.cds(), &CDSetWidget::freeSpaceRefreshed);
         h.add({});
         QVERIFY(h.cd().rows.empty());
         QCOMPARE(refreshed.count(), 0);
@@ -195,7 +195,7 @@ private slots:
     void tabSwitchKeepsEachCD()
     {
         MainWindowHarness h(m_fx->folder());
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         h.add({RowDOOM});
         retype(w.efLabel, QStringLiteral("FIRST"));
         retype(w.efCapacity, QStringLiteral("650"));
@@ -246,7 +246,7 @@ private slots:
     {
         QFETCH(bool, yes);
         MainWindowHarness h(m_fx->folder());
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         h.add({RowAdobe});
         h.clickTab(1);
         retype(w.efLabel, QStringLiteral("MINE"));
@@ -352,7 +352,7 @@ private slots:
     void treeModeSwitch()
     {
         MainWindowHarness h(m_fx->folder());
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         h.add({RowDOOM, RowAlpha});
         h.selectRowsById({"S30"});
         QAction* btnTree = h.w().action(QStringLiteral("btnTree"));
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(h.rowIds(), QStringList{"S30"});
         // A new directory is shown expanded with everything else.
         for (const CDNode* node : h.cd().tree.preorder())
-            QVERIFY(h.tree()->isExpanded(h.cds().treeModel(0)->indexForNode(node)) || node->children().empty());
+            QVERIFY(h.tree()->isExpanded(h.cds().cdSet().treeModel(0)->indexForNode(node)) || node->children().empty());
     }
 
     void treeModeAddsIntoDirectory()
@@ -486,9 +486,8 @@ private slots:
         h.selectNode(a);
         h.selectSoftware({RowAdobe});
         const QPoint overB = lorvo::test::nodeCentre(h, b);
-        QCOMPARE(h.cds().treeModel(0)->nodeForIndex(h.tree()->indexAt(overB)), b);
-        QVERIFY(h.cds().dropAccepted(h.tree(), h.w().softwareList(), overB));
-        QVERIFY(h.cds().dropOn(h.tree(), h.w().softwareList(), overB));
+        QCOMPARE(h.cds().cdSet().treeModel(0)->nodeForIndex(h.tree()->indexAt(overB)), b);
+        QVERIFY(h.sendDrop(h.tree(), overB, h.softwareDrag().get()));
         QTRY_COMPARE(h.treeText(), QStringLiteral("Untitled1:R{A:D1{ADOBE DOCS:S10},B:D2}"));
         QCOMPARE(h.rowIds(), QStringList{"S10"});
         QCOMPARE(h.selectedNodeId(), QByteArray("S10"));
@@ -499,9 +498,9 @@ private slots:
     {
         MainWindowHarness h(m_fx->folder());
         h.selectSoftware({RowAdobe});
-        QTreeView stranger;
-        stranger.setObjectName(QStringLiteral("lvOther"));
-        QVERIFY(h.cds().dropOn(h.list(), &stranger, QPoint(5, 5)));
+        std::unique_ptr<QMimeData> fromStranger(
+            packTitleRows(QStringLiteral("lvOther"), h.w().selectedSoftwareTitles()));
+        QVERIFY(h.sendDrop(h.list(), QPoint(5, 5), fromStranger.get()));
         QCoreApplication::processEvents();
         QVERIFY(h.cd().rows.empty());
     }
@@ -538,7 +537,7 @@ private slots:
             QCOMPARE(TCDStructure::liveCount(), before - nodes);
             for (int i = 0; i < 3; ++i) {
                 QVERIFY(!h.cd(i).tree.root());
-                QCOMPARE(h.cds().treeModel(i)->rowCount(), 0);
+                QCOMPARE(h.cds().cdSet().treeModel(i)->rowCount(), 0);
                 QCOMPARE(h.cd(i).tree.directoryCounter(), 0);
             }
             // Nothing is saved: no file dialog was shown.

@@ -2,6 +2,7 @@
 // dropped on the window) and the details panel and hints of the CD views.
 #include "gui/cds/integeredit.h"
 #include "gui/pictures/detailspanel.h"
+#include "gui/pictures/fullscreen.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "mainwindowharness.h"
 
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 
 using namespace lorvo;
@@ -51,7 +53,7 @@ void clickNode(MainWindowHarness& h, const CDNode* node)
 void clickRow(MainWindowHarness& h, const char* id)
 {
     const int row = FindRowByID(h.cd().rows, id);
-    const QModelIndex idx = h.cds().listModel(h.current())->indexForRow(row);
+    const QModelIndex idx = h.cds().cdSet().listModel(h.current())->indexForRow(row);
     QTest::mouseMove(h.list()->viewport(), h.list()->visualRect(idx).center());
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, h.list()->visualRect(idx).center());
 }
@@ -67,7 +69,7 @@ class TestMainWindowFiles : public QObject {
     // the root, Doom inside the directory Games; saved to `file`.
     void composeAndSave(MainWindowHarness& h, const QString& file)
     {
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         retype(w.efLabel, QStringLiteral("BACKUP"));
         retype(w.efCapacity, QStringLiteral("650"));
         retype(w.efClient, QStringLiteral("ACME"));
@@ -98,7 +100,7 @@ private slots:
     void saveThenOpenIntoAnotherTab()
     {
         MainWindowHarness h(m_fx->folder());
-        const CDSetWidgets& w = h.w().cdSetWidgets();
+        const test::CDSetWidgets w = h.widgets();
         const QString file = m_fx->path(QStringLiteral("backup.lrv"));
         composeAndSave(h, file);
         QCOMPARE(h.cd(0).cdFileName, file);
@@ -184,7 +186,7 @@ private slots:
         if (loads) {
             QCOMPARE(h.w().savedCDs()->droppedFile(), paths.first());
             QCOMPARE(h.cd(1).cdLabel, QByteArray("BACKUP"));
-            QCOMPARE(h.w().cdSetWidgets().pageControl->tabText(1), QStringLiteral("BACKUP"));
+            QCOMPARE(h.widgets().pageControl->tabText(1), QStringLiteral("BACKUP"));
             QCOMPARE(h.treeText(1), h.treeText(0));
             QCOMPARE(h.cd(1).cdCapacity, 650);
             QCOMPARE(h.cd(1).cdFileName, paths.first());
@@ -195,6 +197,63 @@ private slots:
             QCOMPARE(h.treeText(1), QStringLiteral("Untitled2:R"));
             QCOMPARE(h.filePanel(), QString());
         }
+    }
+
+    void saveKeepsSelectionAndDetails()
+    {
+        // After an Open a new directory can share its ID with one of the file
+        // (D1 twice); Save must not move the selection to the other one, nor
+        // let a hidden tab speak to the details panel.
+        MainWindowHarness h(m_fx->folder());
+        auto* comments = h.w().findChild<QPlainTextEdit*>(QStringLiteral("memComments"));
+        const QString file = m_fx->path(QStringLiteral("dirs.lrv"));
+        h.click("btnTree");
+        h.makeDirectory(QStringLiteral("first"));
+        h.selectNode(h.childNamed(h.cd().tree.root(), "First"));
+        h.add({RowAdobe});
+        h.dialogs.queueSaveFile(file);
+        h.click("btnSave");
+        h.dialogs.clear();
+        h.dialogs.queueConfirm(true);
+        h.click("btnNew");
+        h.dialogs.queueOpenFile(file);
+        h.click("btnOpen");
+        h.selectNode(h.cd().tree.root());
+        h.makeDirectory(QStringLiteral("second")); // D1 again
+        CDNode* second = h.childNamed(h.cd().tree.root(), "Second");
+        QCOMPARE(second->id(), QByteArray("D1"));
+        h.selectNode(second);
+        // CD 2 holds a selected title of its own.
+        h.clickTab(1);
+        h.add({RowDOOM});
+        h.clickTab(0);
+        h.selectNode(h.cd().tree.FindNodeByID("S10"));
+        QCOMPARE(comments->toPlainText(), QStringLiteral("Manuals"));
+        h.selectNode(second);
+        QCOMPARE(comments->toPlainText(), QString());
+        h.dialogs.queueSaveFile(m_fx->path(QStringLiteral("doom.lrv")));
+
+        h.click("btnSaveAll");
+        QCOMPARE(h.cds().selectedNode(0), second);
+        QCOMPARE(comments->toPlainText(), QString());
+        h.add({RowAlpha});
+        QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{First:D1{ADOBE DOCS:S10},Second:D1{alpha:S40}}"));
+    }
+
+    void pictureDoubleClickOpensOneFullScreen()
+    {
+        MainWindowHarness h(m_fx->folder());
+        int opened = 0;
+        h.w().details()->setFullScreenHook([&opened](TfrmFullScreen& form) {
+            ++opened;
+            QTimer::singleShot(0, &form, &QDialog::reject);
+        });
+        h.selectSoftware({RowDOOM});
+        QVERIFY(h.w().details()->picturePath().endsWith(QStringLiteral("/30.jpg")));
+        auto* picture = h.w().findChild<QWidget*>(QStringLiteral("dbiPic"));
+        QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        QCOMPARE(opened, 1);
+        QVERIFY(h.dialogs.calls().isEmpty());
     }
 
     void detailsFollowCDViews()

@@ -24,9 +24,9 @@ namespace lorvo::test {
 class WatchedDialogs : public ScriptedDialogs {
 public:
     std::function<void(const QString&)> onError;
-    void error(QWidget* parent, const QString& text) override
+    void error(QWidget* parent, const QString& text, const QString& detail = QString()) override
     {
-        ScriptedDialogs::error(parent, text);
+        ScriptedDialogs::error(parent, text, detail);
         if (onError)
             onError(text);
     }
@@ -62,15 +62,16 @@ struct SavedCDHarness : BasicCDSetHarness<WatchedDialogs> {
     // The worked example put into CD i and shown.
     void makeExample(int i)
     {
-        test::makeExample(cd(i), sep);
-        controller->refreshCD(i);
+        DesignedCD example;
+        test::makeExample(example, sep);
+        put(i, example);
     }
 
     // Titles of CD i as its list view shows them, top to bottom.
     QStringList shownTitles(int i)
     {
         QStringList out;
-        const CDListModel* model = controller->listModel(i);
+        const CDListModel* model = controller->cdSet().listModel(i);
         for (int r = 0; r < model->rowCount(); ++r)
             out << model->data(model->index(r, CDListModel::Title)).toString();
         return out;

@@ -62,6 +62,7 @@ private slots:
     void damagedFileChangesNothing_data();
     void damagedFileChangesNothing();
     void titlesGoneFromTheCatalogue();
+    void manyTitlesGoneGiveFewBoxes();
 
     void drops_data();
     void drops();
@@ -79,10 +80,8 @@ void TestSavedCDCommands::saveAsksOnceThenWritesToTheSameFile()
     SavedCDHarness h;
     h.makeExample(0);
     // Rows in an order that is neither by title nor by CD name.
-    DesignedCD& c = h.cd(0);
-    c.comparison = Comparison::None;
-    std::swap(c.rows[0], c.rows[2]); // Song, Big Suite, Alpha Tools
-    h.controller->refreshCD(0);
+    h.clickColumn(0, CDListModel::Size); // Song, Alpha Tools, Big Suite
+    const DesignedCD& c = h.cd(0);
     h.controller->selectRows(0, {0}); // Song
     const QString path = h.outPath("example.lrv");
     h.dialogs.queueSaveFile(path);
@@ -121,10 +120,8 @@ void TestSavedCDCommands::saveDialogCancelled()
 {
     SavedCDHarness h;
     h.makeExample(0);
-    DesignedCD& c = h.cd(0);
-    c.comparison = Comparison::None;
-    std::swap(c.rows[0], c.rows[2]);
-    h.controller->refreshCD(0);
+    h.clickColumn(0, CDListModel::Size);
+    const DesignedCD& c = h.cd(0);
     h.w.statusFilePanel->setText("shown before");
     const auto before = h.snapshot(0);
     h.dialogs.queueSaveFile(QString()); // Cancel
@@ -298,7 +295,7 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
         QVERIFY(QFile::copy(path, longPath));
         QVERIFY(QFile::remove(path));
         path = longPath;
-        h.cd(0).cdFileName = path;
+        h.setFileName(0, path);
         h.w.statusFilePanel->setText(path);
     }
     const QByteArray old = SavedCDHarness::readFile(path);
@@ -306,8 +303,10 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
 
     // The CD changes after its save, then the second save fails.
     const QByteArray sizeText = failure == "size" ? QByteArray("12.x") : QByteArray("1.5");
-    h.cd(0).rows.push_back(SavedCDHarness::row("Zeta Game", sizeText, "CD004", "S3"));
-    h.controller->refreshCD(0);
+    h.edit(0, [&sizeText](DesignedCD& c) {
+        c.rows.push_back(SavedCDHarness::row("Zeta Game", sizeText, "CD004", "S3"));
+        c.tree.addChild(c.tree.root(), "Zeta Game", "S3");
+    });
     QFile::Permissions permissions = QFile::permissions(folder);
     const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, permissions); });
     if (failure == "read-only") {
@@ -319,6 +318,9 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
 
     QVERIFY(!h.dialogs.kinds().contains("save"));
     QCOMPARE(h.dialogs.texts("error"), QStringList{message});
+    // The system's reason comes below the message.
+    if (failure == "read-only")
+        QVERIFY(!h.dialogs.calls().last().detail.isEmpty());
     QCOMPARE(SavedCDHarness::readFile(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
     QCOMPARE(h.cd(0).cdFileName, path);
@@ -365,7 +367,7 @@ void TestSavedCDCommands::openRestoresTheCD()
     QCOMPARE(test::treeLines(c.tree),
              QList<QByteArray>({"R*MYCD01*-1", "S7*Big Suite*0", "D1*Tools*0", "S12*Alpha Tools*2", "M45*Song*2"}));
     QTreeView* tree = h.w.trees[size_t(tab)];
-    const CDTreeModel* treeModel = h.controller->treeModel(tab);
+    const CDTreeModel* treeModel = h.controller->cdSet().treeModel(tab);
     QCOMPARE(treeModel->rowCount(treeModel->indexForNode(c.tree.root())), 2);
     QVERIFY(tree->isExpanded(treeModel->indexForNode(c.tree.root())));
     QVERIFY(tree->isExpanded(treeModel->indexForNode(c.tree.FindNodeByID("D1"))));
@@ -385,9 +387,8 @@ void TestSavedCDCommands::openRestoresTheCD()
 void TestSavedCDCommands::openCancelled()
 {
     SavedCDHarness h;
-    h.makeExample(0);
-    h.cd(0).cdFileName = "/somewhere/old.lrv";
-    h.controller->refreshCD(0);
+    h.edit(0, [](DesignedCD& c) { c.cdFileName = "/somewhere/old.lrv"; });
+    h.setFileName(0, "/somewhere/old.lrv");
     QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("/somewhere/old.lrv"));
     auto expected = h.snapshot(0);
     h.dialogs.queueOpenFile(QString()); // Cancel
@@ -419,9 +420,8 @@ void TestSavedCDCommands::wrongFormat()
     QFETCH(QByteArray, bytes);
 
     SavedCDHarness h;
-    h.makeExample(0);
-    h.cd(0).cdFileName = "/somewhere/old.lrv";
-    h.controller->refreshCD(0);
+    h.edit(0, [](DesignedCD& c) { c.cdFileName = "/somewhere/old.lrv"; });
+    h.setFileName(0, "/somewhere/old.lrv");
     auto expected = h.snapshot(0);
     const QString path = h.outPath("foreign.lrv");
     QVERIFY(SavedCDHarness::writeFile(path, bytes));
@@ -436,7 +436,7 @@ void TestSavedCDCommands::wrongFormat()
 
     // The same through a drop.
     h.dialogs.clear();
-    h.cd(0).cdFileName = "/somewhere/old.lrv";
+    h.setFileName(0, "/somewhere/old.lrv");
     h.commands->filesDropped({path});
     QCOMPARE(h.dialogs.kinds(), QStringList({"beep", "error"}));
     QVERIFY(h.snapshot(0) == expected);
@@ -471,8 +471,7 @@ void TestSavedCDCommands::damagedFileChangesNothing()
     h.w.efLabel->setText("KEEP");
     h.w.efCapacity->setValue(640);
     h.w.efClient->setText("Keep Client");
-    h.cd(1).cdFileName = "/somewhere/kept.lrv";
-    h.controller->refreshCD(1);
+    h.setFileName(1, "/somewhere/kept.lrv");
     const auto before = h.snapshot(1);
     const QString path = h.outPath("damaged.lrv");
     if (!bytes.isEmpty())
@@ -513,6 +512,28 @@ void TestSavedCDCommands::titlesGoneFromTheCatalogue()
     const QString shown = "Big Suite|MYCD01|" + path;
     QCOMPARE(shownAtBox, QStringList({shown, shown}));
     QCOMPARE(h.w.lblFree->text(), QStringLiteral("0"));
+}
+
+void TestSavedCDCommands::manyTitlesGoneGiveFewBoxes()
+{
+    SavedCDHarness h;
+    QList<QByteArray> lines = test::exampleLines().mid(0, 5);
+    for (int i = 0; i < 50000; ++i)
+        lines.append("S" + QByteArray::number(100000 + i) + "     | CD002   |     12.5 | Gone " +
+                     QByteArray::number(i));
+    lines += test::exampleLines().mid(8, 5); // separator to "Structure Information:"
+    const QString path = h.outPath("damaged.lrv");
+    QVERIFY(SavedCDHarness::writeFile(path, test::joinLines(lines)));
+
+    QVERIFY(h.commands->openFile(path));
+
+    QCOMPARE(h.dialogs.kinds().count("error"), 11);
+    QCOMPARE(h.dialogs.kinds().count("beep"), 11);
+    QCOMPARE(h.dialogs.texts("error").first(), skipText("Gone 0"));
+    QCOMPARE(h.dialogs.texts("error").last(),
+             QStringLiteral("... and 49990 more titles will be skipped, because they don't exist in the actual "
+                            "database !!!"));
+    QVERIFY(h.cd(0).rows.empty());
 }
 
 // ---------------------------------------------------------------- drops
@@ -613,10 +634,11 @@ void TestSavedCDCommands::roundTrip()
     h.controller->addTitles({SavedCDHarness::row("Zeta Game", h.size("100.5"), "CD004", "S3"),
                              SavedCDHarness::row("Echo", h.size("50.25"), "CD005", "S4"),
                              SavedCDHarness::row("Tune", h.size("1.5"), "CD003", "M46")});
-    DesignedCD& c = h.cd(1);
-    CDNode* dir = c.tree.addChild(c.tree.root(), "Music", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
-    c.tree.move(c.tree.FindNodeByID("M46"), dir);
-    h.controller->refreshCD(1);
+    h.edit(1, [](DesignedCD& c) {
+        CDNode* dir = c.tree.addChild(c.tree.root(), "Music", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
+        c.tree.move(c.tree.FindNodeByID("M46"), dir);
+    });
+    const DesignedCD& c = h.cd(1);
     const QString path = h.outPath("round.lrv");
     h.dialogs.queueSaveFile(path);
     h.commands->save();
@@ -630,12 +652,13 @@ void TestSavedCDCommands::roundTrip()
 
     // Everything changes, then the file is opened into the same CD.
     h.controller->addTitles({SavedCDHarness::row("Big Suite", h.size("650.0"), "CD001", "S7")});
-    c.tree.addChild(c.tree.root(), "Extra", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
-    h.controller->refreshCD(1);
+    h.edit(1, [](DesignedCD& changed) {
+        changed.tree.addChild(changed.tree.root(), "Extra", "D" + QByteArray::number(9));
+    });
     h.w.efLabel->setText("CHANGED");
     h.w.efCapacity->setValue(650);
     h.w.efClient->setText("Other");
-    c.cdFileName.clear();
+    h.controller->forgetFileName(1);
     h.w.statusFilePanel->clear();
     h.dialogs.clear();
     h.dialogs.queueOpenFile(path);

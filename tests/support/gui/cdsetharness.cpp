@@ -1,54 +1,53 @@
 #include "cdsetharness.h"
 
-#include <QVBoxLayout>
-
 namespace lorvo::test {
 
-void buildCDSetWidgets(QWidget& window, CDSetWidgets& w)
+CDSetWidgets findCDSetWidgets(QWidget& window, QLabel* statusFilePanel)
 {
-    window.setObjectName("frmMain");
-    auto* layout = new QVBoxLayout(&window);
+    CDSetWidgets w;
     w.window = &window;
-    w.pageControl = new QTabWidget(&window);
-    w.pageControl->setObjectName("PageControl");
-    layout->addWidget(w.pageControl);
+    w.pageControl = window.findChild<QTabWidget*>("PageControl");
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
-        auto* sheet = new QWidget;
-        sheet->setObjectName("tsCD" + n);
-        auto* sheetLayout = new QVBoxLayout(sheet);
-        auto* stack = new QStackedWidget(sheet);
-        sheetLayout->addWidget(stack);
-        auto* list = new QTreeView;
-        list->setObjectName("lvCD" + n);
-        auto* tree = new QTreeView;
-        tree->setObjectName("tvCD" + n);
-        stack->addWidget(list);
-        stack->addWidget(tree);
-        w.pageControl->addTab(sheet, "tsCD" + n);
-        w.stacks[size_t(i)] = stack;
-        w.lists[size_t(i)] = list;
-        w.trees[size_t(i)] = tree;
+        w.stacks[size_t(i)] = window.findChild<QStackedWidget*>("stackCD" + n);
+        w.lists[size_t(i)] = window.findChild<QTreeView*>("lvCD" + n);
+        w.trees[size_t(i)] = window.findChild<QTreeView*>("tvCD" + n);
     }
-    w.efLabel = new QLineEdit(&window);
-    w.efLabel->setObjectName("efLabel");
-    w.efCapacity = new TIntegerEdit(&window);
-    w.efCapacity->setObjectName("efCapacity");
-    w.efClient = new QLineEdit("No Name", &window);
-    w.efClient->setObjectName("efClient");
-    w.lblFree = new QLabel(&window);
-    w.lblFree->setObjectName("lblFree");
-    w.capacityBar = new QProgressBar(&window);
-    w.capacityBar->setObjectName("pbCapacity");
-    w.statusBar = new QStatusBar(&window);
-    w.statusBar->setObjectName("StatusBar");
-    w.statusFilePanel = new QLabel(w.statusBar);
-    w.statusBar->addPermanentWidget(w.statusFilePanel);
-    for (QWidget* field : {static_cast<QWidget*>(w.efLabel), static_cast<QWidget*>(w.efCapacity),
-                           static_cast<QWidget*>(w.efClient), static_cast<QWidget*>(w.lblFree),
-                           static_cast<QWidget*>(w.capacityBar), static_cast<QWidget*>(w.statusBar)})
-        layout->addWidget(field);
-    window.resize(640, 480);
+    w.efLabel = window.findChild<QLineEdit*>("efLabel");
+    w.efCapacity = window.findChild<TIntegerEdit*>("efCapacity");
+    w.efClient = window.findChild<QLineEdit*>("efClient");
+    w.lblFree = window.findChild<QLabel*>("lblFree");
+    w.capacityBar = window.findChild<QProgressBar*>("pbCapacity");
+    w.statusFilePanel = statusFilePanel;
+    return w;
+}
+
+void copyCD(const DesignedCD& from, DesignedCD& to)
+{
+    to.rows = from.rows;
+    to.comparison = from.comparison;
+    to.cdCapacity = from.cdCapacity;
+    to.cdLabel = from.cdLabel;
+    to.cdFileName = from.cdFileName;
+    to.tree.ResetTree(from.tree.root() ? from.tree.root()->text : from.cdLabel);
+    std::vector<CDNode*> made{to.tree.root()};
+    const std::vector<CDNode*> nodes = from.tree.preorder();
+    for (size_t k = 1; k < nodes.size(); ++k)
+        made.push_back(
+            to.tree.addChild(made[size_t(from.tree.indexOf(nodes[k]->parent()))], nodes[k]->text, nodes[k]->id()));
+}
+
+LoadedCD asLoaded(const DesignedCD& cd, const QByteArray& client)
+{
+    LoadedCD loaded;
+    loaded.client = client;
+    loaded.label = cd.cdLabel;
+    loaded.capacity = cd.cdCapacity;
+    loaded.rows = cd.rows;
+    const std::vector<CDNode*> nodes = cd.tree.preorder();
+    for (size_t k = 1; k < nodes.size(); ++k)
+        loaded.nodes.push_back(LoadedNode{nodes[k]->id(), nodes[k]->text, cd.tree.indexOf(nodes[k]->parent())});
+    return loaded;
 }
 
 } // namespace lorvo::test

@@ -49,9 +49,9 @@ void ScriptedDialogs::beep()
     m_calls.append({QStringLiteral("beep"), {}, {}});
 }
 
-void ScriptedDialogs::error(QWidget*, const QString& text)
+void ScriptedDialogs::error(QWidget*, const QString& text, const QString& detail)
 {
-    m_calls.append({QStringLiteral("error"), QString::fromLatin1(kAppTitle), text});
+    m_calls.append({QStringLiteral("error"), QString::fromLatin1(kAppTitle), text, true, detail});
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& text)

@@ -16,6 +16,7 @@ struct DialogCall {
     QString title;
     QString text;
     bool answered = true; // false: a question that found nothing queued
+    QString detail;       // error boxes: the text shown below the message
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -42,7 +43,7 @@ public:
     QString lastDefaultSuffix() const { return m_lastSuffix; }
 
     void beep() override;
-    void error(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
     void warning(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;

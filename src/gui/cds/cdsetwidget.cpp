@@ -1,0 +1,663 @@
+#include "gui/cds/cdsetwidget.h"
+
+#include "core/text/codec.h"
+#include "core/text/numbers.h"
+#include "gui/cds/cdmodels.h"
+#include "gui/cds/cdset.h"
+#include "gui/cds/cdview.h"
+#include "gui/cds/integeredit.h"
+#include "gui/cds/titlerowsmime.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/typedtext.h"
+#include "gui/common/widgetstyle.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lorvo {
+
+namespace {
+
+constexpr int kLabelTypedLength = 11;
+constexpr int kClientTypedLength = 11;
+
+// The error text for a free space that cannot be computed: the first size
+// text that is not a number, as a sort by size would report it.
+QString freeSpaceError(const std::vector<CDRow>& rows, char sep)
+{
+    for (const CDRow& row : rows) {
+        if (!parseDecimal(row.sizeText, sep))
+            return QStringLiteral("'%1' is not a valid number").arg(fromAnsi(row.sizeText));
+    }
+    return QStringLiteral("The total size of the CD is out of range");
+}
+
+QGroupBox* groupWith(QGroupBox* gb, QWidget* content)
+{
+    auto* l = new QVBoxLayout(gb);
+    l->setContentsMargins(4, 2, 4, 4);
+    l->addWidget(content);
+    return gb;
+}
+
+// A view's new hint, also in the status bar when the mouse rests on the view
+// while its selection changes (a click does that).
+void showViewHint(QWidget* view, const QString& hint)
+{
+    setHint(view, hint);
+    if (view->isVisible() && view->underMouse()) {
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(view, &tip);
+    }
+}
+
+bool isTitleSource(const QString& source)
+{
+    return source == QLatin1String("lvMain") || source == QLatin1String("lvResult") ||
+           source == QLatin1String("lvMelody");
+}
+
+} // namespace
+
+CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 defaultCapacity, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_set(std::make_unique<CDSet>(decimalSeparator, defaultCapacity))
+{
+    buildPages();
+    buildFields();
+    for (int i = 0; i < kCDCount; ++i) {
+        setUpList(i);
+        setUpTree(i);
+        m_pages->setTabText(i, fromAnsi(cd(i).cdLabel));
+        selectNode(i, cd(i).tree.root());
+    }
+    m_pages->setCurrentIndex(0);
+    m_efLabel->setText(fromAnsi(cd(0).cdLabel));
+    m_efCapacity->setValue(defaultCapacity);
+    m_efClient->setText(fromAnsi(m_set->client()));
+    refreshFreeSpace();
+
+    connect(m_pages, &QTabWidget::currentChanged, this, &CDSetWidget::pageChanged);
+    connect(m_efLabel, &QLineEdit::textChanged, this, &CDSetWidget::labelEdited);
+    connect(m_efCapacity, &QLineEdit::textChanged, this,
+            [this] { m_set->setCapacity(currentIndex(), m_efCapacity->Value()); });
+    connect(m_efCapacity, &TIntegerEdit::inputError, this, [this] { m_dialogs.beep(); });
+    connect(m_efClient, &QLineEdit::textChanged, this, [this](const QString& text) { m_set->setClient(toAnsi(text)); });
+
+    connect(m_set.get(), &CDSet::contentChanged, this, [this](int i) {
+        if (i == currentIndex() && !m_quietFreeSpace)
+            refreshFreeSpace();
+    });
+    connect(m_set.get(), &CDSet::capacityChanged, this, [this](int i) {
+        if (i != currentIndex())
+            return;
+        // A capacity typed into the field is not written back into it (an
+        // empty field reads as 0 and stays empty).
+        if (m_efCapacity->Value() != cd(i).cdCapacity)
+            m_efCapacity->setValue(cd(i).cdCapacity);
+        if (!m_quietFreeSpace)
+            refreshFreeSpace();
+    });
+    connect(m_set.get(), &CDSet::labelChanged, this, &CDSetWidget::showLabel);
+    connect(m_set.get(), &CDSet::clientChanged, this, [this] {
+        const QString text = fromAnsi(m_set->client());
+        if (m_efClient->text() != text)
+            m_efClient->setText(text);
+    });
+    connect(m_set.get(), &CDSet::viewModeChanged, this, [this](ViewMode mode) {
+        for (QStackedWidget* stack : m_stacks)
+            stack->setCurrentIndex(mode == ViewMode::List ? 0 : 1);
+        emit viewModeChanged(mode);
+    });
+}
+
+CDSetWidget::~CDSetWidget()
+{
+    // The views go after this body, the CD set with its models before them.
+    for (int i = 0; i < kCDCount; ++i) {
+        m_lists[size_t(i)]->setModel(nullptr);
+        m_trees[size_t(i)]->setModel(nullptr);
+    }
+    if (!m_fields->parent())
+        delete m_fields;
+}
+
+// ---------------------------------------------------------------- building
+
+void CDSetWidget::buildPages()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Each tab stacks its list (index 0) over its tree (index 1).
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    for (int i = 0; i < kCDCount; ++i) {
+        const QString n = QString::number(i + 1);
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("tsCD") + n);
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(2, 2, 2, 2);
+        auto* stack = new QStackedWidget;
+        stack->setObjectName(QStringLiteral("stackCD") + n);
+        auto* list = new CDView;
+        list->setObjectName(QStringLiteral("lvCD") + n);
+        auto* tree = new CDView;
+        tree->setObjectName(QStringLiteral("tvCD") + n);
+        stack->addWidget(list);
+        stack->addWidget(tree);
+        stack->setCurrentIndex(0); // list mode at start
+        sheetLayout->addWidget(stack);
+        m_pages->addTab(sheet, QString());
+        m_stacks[size_t(i)] = stack;
+        m_lists[size_t(i)] = list;
+        m_trees[size_t(i)] = tree;
+    }
+    layout->addWidget(m_pages);
+}
+
+void CDSetWidget::buildFields()
+{
+    m_fields = new QWidget;
+    m_fields->setObjectName(QStringLiteral("pnlCDFields"));
+    auto* grid = new QGridLayout(m_fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+
+    m_efLabel = new QLineEdit;
+    m_efLabel->setObjectName(QStringLiteral("efLabel"));
+    m_efLabel->setValidator(new TypedTextValidator(m_efLabel, kLabelTypedLength));
+    makeBold(m_efLabel);
+    setHint(m_efLabel, QStringLiteral("Volume Label"));
+    grid->addWidget(groupWith(captionedGroup(QStringLiteral("Volume Label"), "gbVolumeLabel"), m_efLabel), 0, 0);
+
+    m_efCapacity = new TIntegerEdit;
+    m_efCapacity->setObjectName(QStringLiteral("efCapacity"));
+    makeBold(m_efCapacity);
+    setHint(m_efCapacity, QStringLiteral("Capacity"));
+    grid->addWidget(groupWith(captionedGroup(QStringLiteral("Capacity"), "gbCapacity"), m_efCapacity), 0, 1);
+
+    m_efClient = new QLineEdit;
+    m_efClient->setObjectName(QStringLiteral("efClient"));
+    m_efClient->setValidator(new TypedTextValidator(m_efClient, kClientTypedLength));
+    makeBold(m_efClient);
+    setHint(m_efClient, QStringLiteral("Client Name"));
+    grid->addWidget(groupWith(captionedGroup(QStringLiteral("Client Name"), "gbClientName"), m_efClient), 1, 0);
+
+    auto* freeBox = new QWidget;
+    auto* freeLayout = new QGridLayout(freeBox);
+    freeLayout->setContentsMargins(2, 6, 2, 2);
+    freeLayout->setSpacing(2);
+    auto* freeCaption = new QLabel(QStringLiteral("Free  (Mb)"));
+    m_lblFree = new QLabel;
+    m_lblFree->setObjectName(QStringLiteral("lblFree"));
+    m_lblFree->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeBold(m_lblFree);
+    m_capacityBar = new QProgressBar;
+    m_capacityBar->setObjectName(QStringLiteral("pbCapacity"));
+    m_capacityBar->setRange(0, 1);
+    m_capacityBar->setValue(0);
+    m_capacityBar->setAlignment(Qt::AlignCenter);
+    m_capacityBar->setFixedHeight(16);
+    m_capacityBar->setTextVisible(true);
+    m_barPalette = m_capacityBar->palette();
+    // The caption and a long negative figure do not fit side by side in the
+    // column: the figure goes below its caption, and the bar gets the whole
+    // width of the column so its text stays readable.
+    freeLayout->addWidget(freeCaption, 0, 0);
+    freeLayout->addWidget(m_lblFree, 1, 0);
+    grid->addWidget(freeBox, 1, 1);
+    grid->addWidget(m_capacityBar, 2, 0, 1, 2);
+}
+
+void CDSetWidget::setUpList(int index)
+{
+    CDView* list = m_lists[size_t(index)];
+    CDListModel* model = m_set->listModel(index);
+    list->setModel(model);
+    setReportStyle(list);
+    setTitleColumns(list);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Titles dropped from any list land through the model; the list drags nothing.
+    list->setDragDropMode(QAbstractItemView::DropOnly);
+    list->setDefaultDropAction(Qt::CopyAction);
+    list->setDragDropOverwriteMode(true);
+    model->setTitlesDropHandler([this](const TitleRows& payload) { titlesDropped(payload); });
+
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [this, index](int column) { columnClicked(index, column); });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { removeSelected(); });
+    connect(list, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
+    connect(list, &CDView::viewRequested, this, &CDSetWidget::viewRequested);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, index] { onListSelectionChanged(index); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, index] { onListSelectionChanged(index); });
+}
+
+void CDSetWidget::setUpTree(int index)
+{
+    CDView* tree = m_trees[size_t(index)];
+    CDTreeModel* model = m_set->treeModel(index);
+    tree->setModel(model);
+    tree->setHeaderHidden(true);
+    tree->setIndentation(19);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    makeBold(tree);
+    paintListBackground(tree);
+    // A node drags itself (the root is not drag-enabled) onto the node under
+    // the pointer; titles from the lists drop anywhere.
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
+    tree->setDefaultDropAction(Qt::CopyAction);
+    tree->setDragDropOverwriteMode(true);
+    tree->setDropIndicatorShown(true);
+    model->setTitlesDropHandler([this](const TitleRows& payload) { titlesDropped(payload); });
+    model->setNodeDropHandler([this, index](CDNode* node, CDNode* target) { nodeDropped(index, node, target); });
+    tree->expandAll();
+
+    connect(tree, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
+    connect(tree, &CDView::viewRequested, this, &CDSetWidget::viewRequested);
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, index] { onTreeSelectionChanged(index); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, index] {
+        expandAll(index);
+        onTreeSelectionChanged(index);
+    });
+}
+
+// ---------------------------------------------------------------- state
+
+int CDSetWidget::currentIndex() const
+{
+    const int i = m_pages->currentIndex();
+    return CDSet::isIndex(i) ? i : 0;
+}
+
+ViewMode CDSetWidget::viewMode() const
+{
+    return m_set->viewMode();
+}
+
+const DesignedCD& CDSetWidget::cd(int index) const
+{
+    return m_set->cd(index);
+}
+
+QByteArray CDSetWidget::client() const
+{
+    return m_set->client();
+}
+
+std::vector<int> CDSetWidget::selectedRows(int index) const
+{
+    std::vector<int> rows;
+    const QItemSelectionModel* sel = m_lists[size_t(index)]->selectionModel();
+    for (const QItemSelectionRange& range : sel->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+CDNode* CDSetWidget::selectedNode(int index) const
+{
+    const QModelIndexList picked = m_trees[size_t(index)]->selectionModel()->selectedIndexes();
+    return picked.isEmpty() ? nullptr : m_set->treeModel(index)->nodeForIndex(picked.first());
+}
+
+void CDSetWidget::selectRows(int index, const std::vector<int>& rows)
+{
+    CDView* list = m_lists[size_t(index)];
+    const CDListModel* model = m_set->listModel(index);
+    QItemSelection selection;
+    for (int r : rows) {
+        const QModelIndex idx = model->indexForRow(r);
+        if (idx.isValid())
+            selection.select(idx, idx);
+    }
+    QItemSelectionModel* sel = list->selectionModel();
+    sel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!selection.isEmpty()) {
+        const QModelIndex last = model->indexForRow(rows.back());
+        sel->setCurrentIndex(last, QItemSelectionModel::NoUpdate);
+        list->scrollTo(last);
+    }
+}
+
+void CDSetWidget::selectNode(int index, const CDNode* node)
+{
+    CDView* tree = m_trees[size_t(index)];
+    const QModelIndex idx = m_set->treeModel(index)->indexForNode(node);
+    if (!idx.isValid()) {
+        tree->selectionModel()->clear();
+        return;
+    }
+    tree->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    tree->scrollTo(idx);
+}
+
+void CDSetWidget::expandTo(int index, const CDNode* node)
+{
+    // Ancestors from the root down, by a walk up the parents (no recursion).
+    std::vector<const CDNode*> chain;
+    for (const CDNode* n = node; n; n = n->parent())
+        chain.push_back(n);
+    CDView* tree = m_trees[size_t(index)];
+    const CDTreeModel* model = m_set->treeModel(index);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->isContainer())
+            tree->expand(model->indexForNode(*it));
+    }
+}
+
+void CDSetWidget::expandAll(int index)
+{
+    // Level by level over the containers, never by recursion over the depth.
+    CDView* tree = m_trees[size_t(index)];
+    const CDTreeModel* model = m_set->treeModel(index);
+    for (const CDNode* n : cd(index).tree.preorder()) {
+        if (n->isContainer() && !n->children().empty())
+            tree->expand(model->indexForNode(n));
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
+{
+    if (candidates.empty())
+        return;
+    const int i = currentIndex();
+    const ViewMode mode = m_set->viewMode();
+    m_quietFreeSpace = true;
+    const AddReport report = m_set->add(i, candidates, mode == ViewMode::Tree ? selectedNode(i) : nullptr);
+    m_quietFreeSpace = false;
+    if (report.added > 0) {
+        expandTo(i, report.lastAddedNode);
+        if (mode == ViewMode::List)
+            selectRows(i, {FindRowByID(cd(i).rows, report.lastAddedId)});
+        else
+            selectNode(i, report.lastAddedNode);
+    }
+    for (const AddRefusal& refusal : report.refusals) {
+        m_dialogs.beep();
+        if (refusal.reason == AddRefusal::Duplicate)
+            m_dialogs.error(window(),
+                            QLatin1Char('"') + fromAnsi(refusal.title) + QStringLiteral("\" already  exists !!!"));
+        else
+            m_dialogs.error(window(), QStringLiteral("Cannot add software in another software !!!"));
+    }
+    refreshFreeSpace();
+}
+
+void CDSetWidget::titlesDropped(const TitleRows& payload)
+{
+    if (!isTitleSource(payload.source))
+        return; // any other list adds nothing
+    // The add may show message boxes, which must not open inside the
+    // platform's drag loop; it runs as soon as the drop has returned.
+    QTimer::singleShot(0, this, [this, rows = payload.rows] { addTitles(rows); });
+}
+
+void CDSetWidget::nodeDropped(int index, CDNode* node, CDNode* target)
+{
+    if (!m_set->moveNode(index, node, target))
+        return;
+    expandTo(index, target);
+    selectNode(index, node);
+}
+
+void CDSetWidget::removeSelected()
+{
+    const int i = currentIndex();
+    m_quietFreeSpace = true;
+    if (m_set->viewMode() == ViewMode::List) {
+        const std::vector<int> rows = selectedRows(i);
+        if (rows.empty()) {
+            m_quietFreeSpace = false;
+            return;
+        }
+        m_set->removeRows(i, rows);
+        if (!selectedNode(i))
+            selectNode(i, cd(i).tree.root());
+    } else {
+        CDNode* node = selectedNode(i);
+        if (!node || node == cd(i).tree.root()) {
+            m_quietFreeSpace = false;
+            return;
+        }
+        const CDNode* parent = node->parent();
+        m_set->removeNode(i, node);
+        // The parent directory takes the selection, so the next add has a place.
+        selectNode(i, parent);
+    }
+    m_quietFreeSpace = false;
+    refreshFreeSpace();
+}
+
+void CDSetWidget::newCD()
+{
+    if (!m_dialogs.confirm(window(), QStringLiteral("Are you sure?")))
+        return;
+    const int i = currentIndex();
+    m_quietFreeSpace = true;
+    m_set->clear(i);
+    m_quietFreeSpace = false;
+    selectNode(i, cd(i).tree.root());
+    refreshFreeSpace();
+    showFileName(QString());
+}
+
+void CDSetWidget::setViewMode(ViewMode mode)
+{
+    if (mode == m_set->viewMode())
+        return;
+    const int i = currentIndex();
+    // The current CD's selection is carried over to the other view.
+    const CDNode* node = selectedNode(i);
+    const std::vector<int> rows = selectedRows(i);
+    m_set->setViewMode(mode);
+    if (mode == ViewMode::List) {
+        m_lists[size_t(i)]->selectionModel()->clearSelection();
+        if (node && !node->isContainer()) {
+            const int row = FindRowByID(cd(i).rows, node->id());
+            if (row >= 0)
+                selectRows(i, {row});
+        }
+    } else if (!rows.empty()) {
+        selectNode(i, cd(i).tree.FindNodeByID(cd(i).rows[size_t(rows.front())].id));
+    }
+}
+
+void CDSetWidget::createDirectory()
+{
+    if (m_set->viewMode() != ViewMode::Tree)
+        return; // the command exists only in tree mode
+    const std::optional<QString> answer =
+        m_dialogs.input(window(), QStringLiteral("Directory Name"), QStringLiteral("Directory Name:"), QString());
+    if (!answer)
+        return;
+    const int i = currentIndex();
+    const DirectoryResult result = m_set->createDirectory(i, selectedNode(i), toAnsi(cleanTypedText(*answer)));
+    switch (result.status) {
+    case DirectoryResult::InsideTitle:
+        m_dialogs.beep();
+        m_dialogs.error(window(), QStringLiteral("Cannot create directory inside software !!!"));
+        break;
+    case DirectoryResult::Created:
+        expandTo(i, result.node->parent());
+        break;
+    case DirectoryResult::EmptyName:
+    case DirectoryResult::NameTaken:
+        break;
+    }
+}
+
+void CDSetWidget::releaseTrees()
+{
+    m_set->releaseTrees();
+}
+
+void CDSetWidget::columnClicked(int index, int column)
+{
+    if (!CDSet::isIndex(index))
+        return;
+    const Comparison cmp = comparisonForColumn(column, cd(index).comparison);
+    if (const std::optional<QString> failure = m_set->sort(index, cmp))
+        m_dialogs.error(window(), *failure);
+}
+
+// ---------------------------------------------------------------- save and open
+
+SaveResult CDSetWidget::saveCD(int index, const QString& path, QDate date)
+{
+    return m_set->save(index, path, date);
+}
+
+void CDSetWidget::loadCD(int index, const LoadedCD& loaded, const QString& path)
+{
+    m_quietFreeSpace = true;
+    m_set->load(index, loaded, path);
+    m_quietFreeSpace = false;
+    if (index == currentIndex()) {
+        refreshFreeSpace();
+        showFileName(path);
+    }
+}
+
+void CDSetWidget::forgetFileName(int index)
+{
+    m_set->setFileName(index, QString());
+}
+
+void CDSetWidget::showFileName(const QString& path)
+{
+    emit fileNameShown(path);
+}
+
+// ---------------------------------------------------------------- fields
+
+void CDSetWidget::pageChanged(int index)
+{
+    if (!CDSet::isIndex(index))
+        return;
+    m_efLabel->setText(m_pages->tabText(index));
+    m_efCapacity->setValue(cd(index).cdCapacity);
+    refreshFreeSpace();
+    showFileName(cd(index).cdFileName);
+}
+
+void CDSetWidget::labelEdited(const QString& text)
+{
+    const int i = currentIndex();
+    m_pages->setTabText(i, text);
+    m_set->setLabel(i, toAnsi(text));
+}
+
+void CDSetWidget::showLabel(int index)
+{
+    const QString label = fromAnsi(cd(index).cdLabel);
+    m_pages->setTabText(index, label);
+    if (index == currentIndex() && m_efLabel->text() != label)
+        m_efLabel->setText(label);
+}
+
+void CDSetWidget::refreshFreeSpace()
+{
+    const int i = currentIndex();
+    const qint64 capacityUnits = qint64(cd(i).cdCapacity) * kUnitsPerMb;
+    const std::optional<qint64> free = m_set->freeSpace(i);
+    // A free space that cannot be computed is shown as nothing rather than as
+    // the stale figure of an earlier state.
+    m_lblFree->setText(free ? QString::fromLatin1(decimalText(*free, m_set->decimalSeparator())) : QString());
+    std::optional<qint64> used;
+    if (free)
+        used = capacityUnits - *free;
+    updateCapacityBar(used, capacityUnits);
+    emit freeSpaceRefreshed();
+    if (!free)
+        m_dialogs.error(window(), freeSpaceError(cd(i).rows, m_set->decimalSeparator()));
+}
+
+void CDSetWidget::updateCapacityBar(std::optional<qint64> usedUnits, qint64 capacityUnits)
+{
+    const char sep = m_set->decimalSeparator();
+    const qint64 capacityMb = std::max<qint64>(capacityUnits / kUnitsPerMb, 0);
+    const bool over = usedUnits && *usedUnits > std::max<qint64>(capacityUnits, 0);
+    // The bar counts whole megabytes; a zero capacity still needs a range, or
+    // the bar would turn into a busy indicator.
+    const int maximum = int(std::clamp<qint64>(capacityMb, 1, std::numeric_limits<int>::max()));
+    m_capacityBar->setRange(0, maximum);
+    QString text;
+    if (usedUnits) {
+        const qint64 usedMb = (std::max<qint64>(*usedUnits, 0) + kUnitsPerMb / 2) / kUnitsPerMb;
+        m_capacityBar->setValue(capacityMb == 0 ? (*usedUnits > 0 ? maximum : 0)
+                                                : int(std::min<qint64>(usedMb, maximum)));
+        text = QStringLiteral("%1 / %2 Mb")
+                   .arg(QString::fromLatin1(decimalText(*usedUnits, sep)),
+                        QString::fromLatin1(wholeText(capacityUnits / kUnitsPerMb)));
+        if (capacityUnits > 0) {
+            const double percent = double(*usedUnits) * 100.0 / double(capacityUnits);
+            text += QStringLiteral(" (%1%)").arg(qRound64(percent));
+        }
+    } else {
+        m_capacityBar->setValue(0);
+    }
+    m_capacityBar->setFormat(text);
+    m_capacityBar->setProperty("overCapacity", over);
+    QPalette pal = m_barPalette;
+    if (over) {
+        pal.setColor(QPalette::Highlight, QColor(200, 30, 30));
+        pal.setColor(QPalette::HighlightedText, Qt::white);
+    }
+    m_capacityBar->setPalette(pal);
+}
+
+// ---------------------------------------------------------------- selection
+
+void CDSetWidget::onListSelectionChanged(int index)
+{
+    const std::vector<int> rows = selectedRows(index);
+    QByteArray id;
+    // With nothing selected the list keeps the hint of its last selection.
+    if (!rows.empty()) {
+        const CDRow& row = cd(index).rows[size_t(rows.front())];
+        id = row.id;
+        showViewHint(m_lists[size_t(index)], fromAnsi(row.title));
+    }
+    // Only the current CD's views are shown; a hidden tab never speaks to the
+    // details panel, and neither does a change that leaves the same title first
+    // (rows moving around a selection).
+    if (id == m_shownListId[size_t(index)] && !id.isEmpty())
+        return;
+    m_shownListId[size_t(index)] = id;
+    if (index == currentIndex())
+        emit cdListSelectionChanged(id);
+}
+
+void CDSetWidget::onTreeSelectionChanged(int index)
+{
+    const CDNode* node = selectedNode(index);
+    if (node) // with no node selected the tree keeps its hint
+        showViewHint(m_trees[size_t(index)], fromAnsi(node->text));
+    if (node && node == m_shownNode[size_t(index)])
+        return; // still the same node, only moved by changes around it
+    m_shownNode[size_t(index)] = node;
+    if (index == currentIndex())
+        emit cdTreeSelectionChanged(node ? node->id() : QByteArray());
+}
+
+} // namespace lorvo

@@ -1,0 +1,118 @@
+#pragma once
+// The designed CDs on screen: the page control with a list and a tree per CD,
+// and a panel of the current CD's fields (volume label, capacity, client name,
+// free space and the capacity bar) that the window places where it wants it.
+// It owns the CD set and every widget that shows it; the window talks to it
+// through the commands and signals below, never to its inner widgets.
+#include "core/cds/designedcd.h"
+#include "core/savedcd/savedcdreader.h"
+#include "core/savedcd/savedcdwriter.h"
+
+#include <QDate>
+#include <QPalette>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+
+namespace lorvo {
+
+class CDSet;
+class CDView;
+class Dialogs;
+class TIntegerEdit;
+struct TitleRows;
+
+class CDSetWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kCDCount = 3;
+
+    CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 defaultCapacity, QWidget* parent = nullptr);
+    ~CDSetWidget() override;
+
+    // The current CD's fields, to be placed by the window.
+    QWidget* fieldsPanel() const { return m_fields; }
+
+    const CDSet& cdSet() const { return *m_set; }
+    int currentIndex() const;
+    ViewMode viewMode() const;
+    const DesignedCD& cd(int index) const;
+    // The current selections of CD index's views.
+    std::vector<int> selectedRows(int index) const; // ascending
+    CDNode* selectedNode(int index) const;          // null when none
+    void selectRows(int index, const std::vector<int>& rows);
+    void selectNode(int index, const CDNode* node);
+
+    // What the Save and Open commands need.
+    QByteArray client() const;
+    SaveResult saveCD(int index, const QString& path, QDate date);
+    void loadCD(int index, const LoadedCD& loaded, const QString& path);
+    void forgetFileName(int index);
+    // The file-name panel of the status bar shows path.
+    void showFileName(const QString& path);
+
+public slots:
+    // The add routine of every window; nothing at all for no candidates.
+    void addTitles(const std::vector<lorvo::CDRow>& candidates);
+    void removeSelected();
+    void newCD();
+    void setViewMode(lorvo::ViewMode mode);
+    void createDirectory();
+    // At exit: the trees give back their nodes.
+    void releaseTrees();
+
+signals:
+    void viewRequested();                                           // Space on a CD view
+    void cdListSelectionChanged(const QByteArray& firstSelectedId); // empty: none
+    void cdTreeSelectionChanged(const QByteArray& nodeId);          // empty: none
+    void viewModeChanged(lorvo::ViewMode mode);
+    void fileNameShown(const QString& path); // for the status bar's second panel
+    void freeSpaceRefreshed();
+
+private:
+    void buildPages();
+    void buildFields();
+    void setUpList(int index);
+    void setUpTree(int index);
+
+    void titlesDropped(const TitleRows& payload);
+    void nodeDropped(int index, CDNode* node, CDNode* target);
+    void columnClicked(int index, int column);
+    void pageChanged(int index);
+    void labelEdited(const QString& text);
+    void showLabel(int index);
+    void onListSelectionChanged(int index);
+    void onTreeSelectionChanged(int index);
+
+    void expandTo(int index, const CDNode* node);
+    void expandAll(int index);
+    void refreshFreeSpace();
+    void updateCapacityBar(std::optional<qint64> usedUnits, qint64 capacityUnits);
+
+    Dialogs& m_dialogs;
+    std::unique_ptr<CDSet> m_set;
+    QTabWidget* m_pages = nullptr;
+    std::array<QStackedWidget*, kCDCount> m_stacks{};
+    std::array<CDView*, kCDCount> m_lists{};
+    std::array<CDView*, kCDCount> m_trees{};
+    QWidget* m_fields = nullptr;
+    QLineEdit* m_efLabel = nullptr;
+    TIntegerEdit* m_efCapacity = nullptr;
+    QLineEdit* m_efClient = nullptr;
+    QLabel* m_lblFree = nullptr;
+    QProgressBar* m_capacityBar = nullptr;
+    QPalette m_barPalette;         // the bar's own colours, back when no longer over
+    bool m_quietFreeSpace = false; // a command refreshes once at its end
+    // What the selection signals last told of each CD's list and tree.
+    std::array<QByteArray, kCDCount> m_shownListId;
+    std::array<const CDNode*, kCDCount> m_shownNode{};
+};
+
+} // namespace lorvo

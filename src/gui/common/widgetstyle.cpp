@@ -1,0 +1,74 @@
+#include "gui/common/widgetstyle.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPalette>
+#include <QTreeView>
+
+namespace lorvo {
+
+QFont windowFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSize(8);
+    return f;
+}
+
+void makeBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+void paintListBackground(QWidget* w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, kListBackground);
+    w->setPalette(pal);
+}
+
+QGroupBox* captionedGroup(const QString& caption, const char* name)
+{
+    auto* gb = new QGroupBox(caption);
+    gb->setObjectName(QLatin1String(name));
+    // Only the caption is bold blue; the contents keep their own fonts and colours.
+    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
+    return gb;
+}
+
+void setReportStyle(QTreeView* view)
+{
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSortingEnabled(false);
+    makeBold(view);
+    paintListBackground(view);
+}
+
+void setTitleColumns(QTreeView* view)
+{
+    QHeaderView* h = view->header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setSectionsClickable(true);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::Interactive);
+    h->setSectionResizeMode(2, QHeaderView::Interactive);
+    h->resizeSection(1, 58);
+    h->resizeSection(2, 80);
+    view->setColumnHidden(3, true);
+}
+
+void setHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+} // namespace lorvo

@@ -1,0 +1,30 @@
+#pragma once
+// The look shared by the windows: the 8-point window font, bold lists on the
+// light blue background, blue group captions, and report-style title lists
+// with their columns (Title stretched, Size 58 right-aligned, CD Name 80, Code
+// hidden).
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QGroupBox;
+class QTreeView;
+class QWidget;
+
+namespace lorvo {
+
+inline const QColor kListBackground(240, 250, 255);
+
+QFont windowFont();
+void makeBold(QWidget* w);
+void paintListBackground(QWidget* w);
+// A group box with a bold blue caption; its contents keep their own look.
+QGroupBox* captionedGroup(const QString& caption, const char* name);
+// Whole rows, no tree decoration, fixed row height for long lists, bold, light blue.
+void setReportStyle(QTreeView* view);
+// Column widths of a title list whose model has the columns Title, Size, CD Name, Code.
+void setTitleColumns(QTreeView* view);
+// The control's hint: its tooltip and what the status bar shows for it.
+void setHint(QWidget* widget, const QString& hint);
+
+} // namespace lorvo
