@@ -50,21 +50,39 @@ QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> fields)
 QJsonObject smallDescription()
 {
     QJsonObject d;
-    d["categories"] = QJsonArray{object({{"id", 10}, {"name", "UTILITIES"}, {"type", 1}}),
-                                 object({{"id", 20}, {"name", "GAMES"}}),
-                                 object({{"id", 30}, {"name", "MUSIC ALBUMS"}, {"type", 2}})};
-    d["software"] = QJsonArray{
-        object({{"code", 101}, {"title", "DISK SWEEPER"}, {"size", "12.5"}, {"cdName", "LV-UTL-01"},
-                {"categoryId", 10}, {"year", 2001}, {"comments", QString::fromUtf8("Caf\u00e9 edition.")}}),
-        object({{"code", 102}, {"title", "NO PICTURE HERE"}, {"size", 4200}, {"cdName", "LV-UTL-01"},
-                {"categoryId", 10}, {"year", 1999}, {"picture", "none"}}),
-        object({{"code", -5}, {"title", "OWN PICTURE"}, {"size", "650"}, {"cdName", "LV-GAM-01"},
-                {"categoryId", 20}, {"year", 2003}, {"picture", "pics/own.jpg"}}),
-        object({{"code", 301}, {"title", "HARBOUR LIGHTS"}, {"size", "9.25"}, {"cdName", "LV-MUS-01"},
-                {"categoryId", 30}, {"year", 2000}})};
-    d["melodies"] = QJsonArray{
-        object({{"code", 7001}, {"albumCode", 301}, {"title", "Salt on the Window"}, {"size", "4.5"}}),
-        object({{"code", 7002}, {"albumCode", 301}, {"title", "Northern Tide"}, {"size", 47500}})};
+    d["categories"] =
+        QJsonArray{object({{"id", 10}, {"name", "UTILITIES"}, {"type", 1}}), object({{"id", 20}, {"name", "GAMES"}}),
+                   object({{"id", 30}, {"name", "MUSIC ALBUMS"}, {"type", 2}})};
+    d["software"] = QJsonArray{object({{"code", 101},
+                                       {"title", "DISK SWEEPER"},
+                                       {"size", "12.5"},
+                                       {"cdName", "LV-UTL-01"},
+                                       {"categoryId", 10},
+                                       {"year", 2001},
+                                       {"comments", QString::fromUtf8("Caf\u00e9 edition.")}}),
+                               object({{"code", 102},
+                                       {"title", "NO PICTURE HERE"},
+                                       {"size", 4200},
+                                       {"cdName", "LV-UTL-01"},
+                                       {"categoryId", 10},
+                                       {"year", 1999},
+                                       {"picture", "none"}}),
+                               object({{"code", -5},
+                                       {"title", "OWN PICTURE"},
+                                       {"size", "650"},
+                                       {"cdName", "LV-GAM-01"},
+                                       {"categoryId", 20},
+                                       {"year", 2003},
+                                       {"picture", "pics/own.jpg"}}),
+                               object({{"code", 301},
+                                       {"title", "HARBOUR LIGHTS"},
+                                       {"size", "9.25"},
+                                       {"cdName", "LV-MUS-01"},
+                                       {"categoryId", 30},
+                                       {"year", 2000}})};
+    d["melodies"] =
+        QJsonArray{object({{"code", 7001}, {"albumCode", 301}, {"title", "Salt on the Window"}, {"size", "4.5"}}),
+                   object({{"code", 7002}, {"albumCode", 301}, {"title", "Northern Tide"}, {"size", 47500}})};
     d["info"] = QJsonArray{"Owner Ltd.", "Street 1", "mail@owner.example", "www.owner.example", "+00 1", "v1", "700"};
     d["remarks"] = "{\\rtf1\\ansi Hello \\b bold\\b0 .\\par}";
     return d;
@@ -217,28 +235,25 @@ void TestDescriptionMaker::badDescriptionWritesNothing_data()
     QTest::addColumn<QString>("expected");
 
     const QString tooLong(76, QLatin1Char('A'));
-    QTest::newRow("title of 76 characters") << "software" << 0 << "title" << QJsonValue(tooLong)
-                                            << "software[0].title: longer than 75";
-    QTest::newRow("CD name of 12 characters") << "software" << 1 << "cdName" << QJsonValue("ABCDEFGHIJKL")
-                                              << "software[1].cdName";
+    QTest::newRow("title of 76 characters")
+        << "software" << 0 << "title" << QJsonValue(tooLong) << "software[0].title: longer than 75";
+    QTest::newRow("CD name of 12 characters")
+        << "software" << 1 << "cdName" << QJsonValue("ABCDEFGHIJKL") << "software[1].cdName";
     QTest::newRow("duplicate code") << "software" << 1 << "code" << QJsonValue(101) << "occurs twice";
     QTest::newRow("unknown category") << "software" << 0 << "categoryId" << QJsonValue(99) << "category 99";
     QTest::newRow("size not a number") << "software" << 0 << "size" << QJsonValue("12,5") << "not a size";
     QTest::newRow("fractional ten-thousandths") << "software" << 0 << "size" << QJsonValue(1.5) << "whole number";
     QTest::newRow("year out of range") << "software" << 0 << "year" << QJsonValue(70000) << "year";
-    QTest::newRow("missing picture file") << "software" << 0 << "picture" << QJsonValue("pics/nothere.jpg")
-                                          << "nothere.jpg";
-    QTest::newRow("picture that is no JPEG") << "software" << 0 << "picture" << QJsonValue("demo.json")
-                                             << "not a JPEG";
-    QTest::newRow("melody of an unknown album") << "melodies" << 1 << "albumCode" << QJsonValue(999)
-                                                << "album 999";
-    QTest::newRow("category name of 24 characters") << "categories" << 2 << "name"
-                                                    << QJsonValue(QString(24, QLatin1Char('M'))) << "longer than 23";
+    QTest::newRow("missing picture file")
+        << "software" << 0 << "picture" << QJsonValue("pics/nothere.jpg") << "nothere.jpg";
+    QTest::newRow("picture that is no JPEG") << "software" << 0 << "picture" << QJsonValue("demo.json") << "not a JPEG";
+    QTest::newRow("melody of an unknown album") << "melodies" << 1 << "albumCode" << QJsonValue(999) << "album 999";
+    QTest::newRow("category name of 24 characters")
+        << "categories" << 2 << "name" << QJsonValue(QString(24, QLatin1Char('M'))) << "longer than 23";
     QTest::newRow("six info lines") << "info" << -1 << "" << QJsonValue(QJsonArray{"a", "b", "c", "d", "e", "700"})
                                     << "seven lines";
-    QTest::newRow("capacity not a number") << "info" << -1 << ""
-                                           << QJsonValue(QJsonArray{"a", "b", "c", "d", "e", "f", "700 MB"})
-                                           << "capacity";
+    QTest::newRow("capacity not a number")
+        << "info" << -1 << "" << QJsonValue(QJsonArray{"a", "b", "c", "d", "e", "f", "700 MB"}) << "capacity";
     QTest::newRow("remarks file missing") << "remarks" << -1 << "" << QJsonValue("gone.rtf") << "gone.rtf";
 }
 
@@ -311,14 +326,21 @@ void TestDescriptionMaker::checkedInDemo()
 
     QHash<qint32, TSoftwareRecord> titles;
     int withoutPicture = 0;
+    int longCDNames = 0;
     forEachRecord(c.filePath(kMainFile), kSoftwareRecordSize, [&](const char* r) {
         const TSoftwareRecord s = decodeSoftware(r);
         titles.insert(s.Code, s);
+        // The saved-CD file keeps 7 characters of a CD name: a demo name
+        // must survive a save and an open.
+        if (s.CDName.size() > 7)
+            qWarning() << "CD name longer than a saved CD keeps:" << s.CDName;
+        longCDNames += s.CDName.size() > 7;
         if (!QFile::exists(c.picturePath(s.Code)))
             ++withoutPicture;
         return true;
     });
     QVERIFY(titles.size() >= 120);
+    QCOMPARE(longCDNames, 0);
     QVERIFY(withoutPicture >= 1 && withoutPicture <= 10);
 
     QHash<qint32, int> melodiesPerAlbum;

@@ -245,14 +245,14 @@ def main():
                     melodies.append({"code": melody_code, "albumCode": code, "title": track, "size": mb(size)})
                     melody_code += 1
                 software.append({
-                    "code": code, "title": title, "size": mb(round(total, 4)), "cdName": f"LV-{prefix}-{i // 4 + 1:02d}",
+                    "code": code, "title": title, "size": mb(round(total, 4)), "cdName": f"{prefix}-{i // 4 + 1:02d}",
                     "categoryId": cid, "year": rng.randint(*years),
                     "comments": f"{comment} {len(tracks)} tracks, MP3 192 kbit/s.",
                 })
             continue
         for i, (title, comment) in enumerate(SOFTWARE[cid]):
             entry = {
-                "code": base + i, "title": title, "size": mb(size_in(*sizes)), "cdName": f"LV-{prefix}-{i // 6 + 1:02d}",
+                "code": base + i, "title": title, "size": mb(size_in(*sizes)), "cdName": f"{prefix}-{i // 6 + 1:02d}",
                 "categoryId": cid, "year": rng.randint(*years), "comments": comment,
             }
             if title in NO_PICTURE:

@@ -55,4 +55,14 @@ QByteArray toAnsi(QStringView text)
     return out;
 }
 
+QChar upperInCodePage(QChar c)
+{
+    const QChar upper = c.toUpper();
+    if (upper == c)
+        return c;
+    const QByteArray byte = toAnsi(QStringView(&upper, 1));
+    // '?' stands for a character outside the code page.
+    return byte != "?" ? upper : c;
+}
+
 } // namespace lorvo

@@ -9,4 +9,8 @@
 namespace lorvo {
 QString fromAnsi(QByteArrayView bytes);
 QByteArray toAnsi(QStringView text);
+// The upper-case form of c within the code page: c's capital when the code
+// page has it, otherwise c as it is ("é" -> "É", "ÿ" -> "Ÿ";
+// "ß" and "µ" stay, their capitals being outside it).
+QChar upperInCodePage(QChar c);
 } // namespace lorvo

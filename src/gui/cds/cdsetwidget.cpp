@@ -8,6 +8,7 @@
 #include "gui/cds/integeredit.h"
 #include "gui/cds/titlerowsmime.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/griddelegate.h"
 #include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
 
@@ -227,6 +228,7 @@ void CDSetWidget::setUpList(int index)
     list->setModel(model);
     setReportStyle(list);
     setTitleColumns(list);
+    list->setItemDelegate(new GridDelegate(list)); // report-style with grid lines
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Titles dropped from any list land through the model; the list drags nothing.
     list->setDragDropMode(QAbstractItemView::DropOnly);

@@ -18,21 +18,28 @@ QString cleanTypedText(QString text)
 }
 
 TypedTextValidator::TypedTextValidator(QLineEdit* edit, int maxTyped)
-    : QValidator(edit), m_edit(edit), m_maxTyped(maxTyped)
+    : QValidator(edit), m_edit(edit), m_maxTyped(maxTyped), m_shown(edit->text())
 {
+    // A change is validated before the field announces it.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text; });
 }
 
 QValidator::State TypedTextValidator::validate(QString& input, int& pos) const
 {
+    // Text set by the program (the field is then not modified) is taken whole.
+    if (!m_edit->isModified())
+        return Acceptable;
     const QString clean = cleanTypedText(input);
-    if (clean.size() != input.size()) {
+    if (clean != input) {
         pos = std::min<int>(pos, clean.size());
         input = clean;
     }
     // Typing may not make the text longer than the limit; a longer text that
     // the program set may still be shortened or edited in place.
-    if (input.size() > m_maxTyped && input.size() > m_edit->text().size())
-        return Invalid;
+    if (input.size() > m_maxTyped && input.size() > m_shown.size()) {
+        input = m_shown;
+        pos = std::min<int>(pos, input.size());
+    }
     return Acceptable;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text that users type or paste into one-line fields ends up in files whose
 // lines must stay whole: line breaks and other control characters go (a tab
-// becomes a blank), and a typing limit holds for typing and pasting only, so a
+// becomes a blank). A typing limit holds for typing and pasting only, so a
 // longer text that the program itself puts into the field stays whole.
 #include <QString>
 #include <QValidator>
@@ -20,6 +20,7 @@ public:
 private:
     QLineEdit* m_edit;
     int m_maxTyped;
+    QString m_shown; // the field's text before the change being validated
 };
 
 } // namespace lorvo

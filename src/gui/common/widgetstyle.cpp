@@ -10,14 +10,19 @@ namespace lorvo {
 QFont windowFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    // Where Tahoma is missing, a face of about its width, so that a size of
+    // eight characters stays whole in the 58-pixel Size column.
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     f.setPointSize(8);
     return f;
 }
 
 void makeBold(QWidget* w)
 {
-    QFont f = w->font();
+    // From the window's font, not the widget's: a widget made before it has a
+    // parent only knows the application's default.
+    QFont f = windowFont();
     f.setBold(true);
     w->setFont(f);
 }
@@ -33,6 +38,10 @@ QGroupBox* captionedGroup(const QString& caption, const char* name)
 {
     auto* gb = new QGroupBox(caption);
     gb->setObjectName(QLatin1String(name));
+    // The style sheet resolves the box's font when it is set; without a font
+    // of its own the box (and everything in it) would take the application's
+    // default instead of the window's.
+    gb->setFont(windowFont());
     // Only the caption is bold blue; the contents keep their own fonts and colours.
     gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
     return gb;

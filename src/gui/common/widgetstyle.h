@@ -16,7 +16,7 @@ namespace lorvo {
 inline const QColor kListBackground(240, 250, 255);
 
 QFont windowFont();
-void makeBold(QWidget* w);
+void makeBold(QWidget* w); // the window font, bold
 void paintListBackground(QWidget* w);
 // A group box with a bold blue caption; its contents keep their own look.
 QGroupBox* captionedGroup(const QString& caption, const char* name);

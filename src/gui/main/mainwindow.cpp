@@ -63,13 +63,16 @@ constexpr int kFilterMaxLength = 58;
 // Category list columns; Id and Type are kept as decimal texts like the rows show them.
 enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
 
-// Letters typed or pasted into the filter appear in upper case.
+// Letters typed or pasted into the filter appear in upper case, each as the
+// capital of the 8-bit code page the catalogue is written in (never two
+// letters for one, never a letter the code page lacks).
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        input = input.toUpper();
+        for (QChar& c : input)
+            c = upperInCodePage(c);
         return Acceptable;
     }
 };
@@ -452,10 +455,9 @@ void TfrmMain::showEvent(QShowEvent* event)
     }
     // The smallest size counts the whole window; the frame is known only once shown.
     QTimer::singleShot(0, this, [this] {
+        // Without a frame (some platforms draw none) the whole minimum is the client's.
         const QSize margins = frameGeometry().size() - geometry().size();
-        if (margins.width() > 0 || margins.height() > 0)
-            setMinimumSize(std::max(0, kMinFrameWidth - margins.width()),
-                           std::max(0, kMinFrameHeight - margins.height()));
+        setMinimumSize(std::max(0, kMinFrameWidth - margins.width()), std::max(0, kMinFrameHeight - margins.height()));
     });
 }
 

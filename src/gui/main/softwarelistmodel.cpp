@@ -116,10 +116,8 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
         return {};
     const SoftwareRow& r = rowAt(index.row());
     switch (role) {
+    // No tooltip of a row's own: the list's hint is the chosen title.
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        if (role == Qt::ToolTipRole && index.column() != Title)
-            return {};
         switch (index.column()) {
         case Title:
             return fromAnsi(r.titleText());

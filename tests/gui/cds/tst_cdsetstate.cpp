@@ -3,6 +3,8 @@
 
 #include "core/cds/editrules.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +25,9 @@ private slots:
     void freeSpaceWithBothSeparators();
     void capacityBar();
     void sizeThatIsNoNumber();
+    void pastedTextLosesLineBreaks_data();
+    void pastedTextLosesLineBreaks();
+    void typingLimitLeavesLongerTextsWhole();
 };
 
 void TestCDSetState::startState()
@@ -239,6 +244,59 @@ void TestCDSetState::sizeThatIsNoNumber()
     });
     QCOMPARE(h.dialogs.texts("error"), QStringList{"'12x' is not a valid number"});
     QCOMPARE(h.freeText(), QString());
+}
+
+void TestCDSetState::pastedTextLosesLineBreaks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("label, CR LF") << "efLabel"
+                                  << "AB\r\nCD"
+                                  << "ABCD";
+    QTest::newRow("label, tab") << "efLabel"
+                                << "A\tB"
+                                << "A B";
+    QTest::newRow("client, LF and a bell") << "efClient"
+                                           << "Acme\n\aLtd"
+                                           << "AcmeLtd";
+}
+
+void TestCDSetState::pastedTextLosesLineBreaks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    CDHarness h;
+    auto* edit = h.window.findChild<QLineEdit*>(field);
+    edit->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    if (field == "efLabel") {
+        QCOMPARE(h.cd().cdLabel, kept.toLatin1());
+        QCOMPARE(h.tabCaption(0), kept);
+    } else {
+        QCOMPARE(h.controller->client(), kept.toLatin1());
+    }
+}
+
+void TestCDSetState::typingLimitLeavesLongerTextsWhole()
+{
+    // 11 characters by typing; a longer text the program puts there (a
+    // client read from a file) stays whole and can still be shortened.
+    CDHarness h;
+    h.w.efClient->clear();
+    QTest::keyClicks(h.w.efClient, "ABCDEFGHIJKLMN");
+    QCOMPARE(h.w.efClient->text(), QStringLiteral("ABCDEFGHIJK"));
+    const QString longClient = QStringLiteral("Very Long Client Name Inc 123");
+    h.w.efClient->setText(longClient);
+    QCOMPARE(h.controller->client(), longClient.toLatin1());
+    h.w.efClient->end(false);
+    QTest::keyClick(h.w.efClient, Qt::Key_X);
+    QCOMPARE(h.w.efClient->text(), longClient);
+    QTest::keyClick(h.w.efClient, Qt::Key_Backspace);
+    QCOMPARE(h.w.efClient->text(), longClient.chopped(1));
 }
 
 QTEST_MAIN(TestCDSetState)

@@ -1,7 +1,9 @@
 // The main window and its catalogue browser, driven headless over a fixture catalogue.
+#include "core/text/codec.h"
 #include "core/text/comparison.h"
 #include "gui/cds/integeredit.h"
 #include "gui/cds/titlerowsmime.h"
+#include "gui/common/griddelegate.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
@@ -12,8 +14,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -220,6 +225,77 @@ private slots:
         auto* ef = child<QLineEdit>(*w, "efFilter");
         QTest::keyClicks(ef, QString(70, QLatin1Char('x')));
         QCOMPARE(ef->text(), QString(58, QLatin1Char('X')));
+    }
+
+    void filterLetters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("searched");
+        QTest::newRow("a") << QStringLiteral("a") << QStringLiteral("A") << QByteArray("A");
+        QTest::newRow("e acute") << QStringLiteral("\u00e9") << QStringLiteral("\u00c9") << QByteArray("\xc9");
+        QTest::newRow("sharp s stays one letter")
+            << QStringLiteral("\u00df") << QStringLiteral("\u00df") << QByteArray("\xdf");
+        QTest::newRow("micro sign stays") << QStringLiteral("\u00b5") << QStringLiteral("\u00b5") << QByteArray("\xb5");
+        QTest::newRow("y diaeresis") << QStringLiteral("\u00ff") << QStringLiteral("\u0178") << QByteArray("\x9f");
+    }
+    void filterLetters()
+    {
+        // Each typed letter becomes the code page's capital when it has one.
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, searched);
+        auto w = open();
+        auto* ef = child<QLineEdit>(*w, "efFilter");
+        ef->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(ef, &press);
+        QCOMPARE(ef->text(), shown);
+        QCOMPARE(toAnsi(ef->text()), searched);
+    }
+
+    void looks()
+    {
+        // Every control has the window's 8-point face; the CD lists are
+        // report-style with grid lines on the light blue of the other lists;
+        // a size of up to eight characters shows whole in the Size column.
+        auto w = open();
+        const QFontInfo windowFace(w->font());
+        for (const char* name : {"lvMain", "lvCateg", "efFilter", "memComments", "efLabel", "efCapacity", "efClient",
+                                 "lvCD1", "tvCD1", "lblFree", "lblYear"}) {
+            auto* control = child<QWidget>(*w, name);
+            QVERIFY2(control, name);
+            QVERIFY2(control->font().pointSize() == 8, name);
+            QCOMPARE(QFontInfo(control->font()).family(), windowFace.family());
+        }
+        for (const char* name : {"lvCD1", "lvCD2", "lvCD3"}) {
+            auto* list = child<QTreeView>(*w, name);
+            QCOMPARE(list->palette().color(QPalette::Base), QColor(240, 250, 255));
+            QVERIFY(!list->alternatingRowColors());
+            QVERIFY(qobject_cast<GridDelegate*>(list->itemDelegate()));
+        }
+        for (const char* name : {"lvMain", "lvCD1"}) {
+            auto* list = child<QTreeView>(*w, name);
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            const int room = list->header()->sectionSize(SoftwareListModel::Size) - 2 * margin;
+            for (const char* size : {"12.3456", "179.334", "1234.567"})
+                QVERIFY2(list->fontMetrics().horizontalAdvance(QString::fromLatin1(size)) <= room, size);
+        }
+        // The whole window keeps its smallest size also where no frame is drawn.
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        QTRY_COMPARE(w->minimumSize() + frame, QSize(631, 480));
+    }
+
+    void listHintIsTheChosenTitle()
+    {
+        // Hovering another row shows the list's hint, not that row's own text.
+        auto w = open();
+        const QAbstractItemModel* model = w->softwareModel();
+        w->softwareList()->setCurrentIndex(model->index(1, 0));
+        QCOMPARE(w->softwareList()->toolTip(), QStringLiteral("ADOBE DOCS"));
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                QVERIFY(!model->index(r, c).data(Qt::ToolTipRole).isValid());
     }
 
     void matchToggleRefillsOnlyWithFilter()

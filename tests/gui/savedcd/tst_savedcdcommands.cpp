@@ -63,6 +63,7 @@ private slots:
     void damagedFileChangesNothing();
     void titlesGoneFromTheCatalogue();
     void manyTitlesGoneGiveFewBoxes();
+    void longClientSurvivesOpenAndSave();
 
     void drops_data();
     void drops();
@@ -534,6 +535,24 @@ void TestSavedCDCommands::manyTitlesGoneGiveFewBoxes()
              QStringLiteral("... and 49990 more titles will be skipped, because they don't exist in the actual "
                             "database !!!"));
     QVERIFY(h.cd(0).rows.empty());
+}
+
+void TestSavedCDCommands::longClientSurvivesOpenAndSave()
+{
+    SavedCDHarness h;
+    QList<QByteArray> lines = test::exampleLines();
+    lines[2] = "Client = Very Long Client Name Inc 12345";
+    lines[3] = "Label = ELEVENCHARS";
+    const QString path = h.outPath("long.lrv");
+    QVERIFY(SavedCDHarness::writeFile(path, test::joinLines(lines)));
+    QVERIFY(h.commands->openFile(path));
+    QCOMPARE(h.w.efClient->text(), QStringLiteral("Very Long Client Name Inc 1234")); // 30 kept
+    QCOMPARE(h.w.efLabel->text(), QStringLiteral("ELEVENCHARS"));
+    h.dialogs.clear();
+    h.commands->save();
+    const QList<QByteArray> saved = fileLines(path);
+    QCOMPARE(saved.value(2), QByteArray("Client = Very Long Client Name Inc 1234"));
+    QCOMPARE(saved.value(3), QByteArray("Label = ELEVENCHARS"));
 }
 
 // ---------------------------------------------------------------- drops
