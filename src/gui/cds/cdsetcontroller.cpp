@@ -4,6 +4,7 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/cds/capacitydescription.h"
 #include "gui/cds/cdmodels.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/dialogs.h"
@@ -291,10 +292,14 @@ void CDSetController::updateCapacityBar(std::optional<qint64> usedUnits, qint64 
             const double percent = double(*usedUnits) * 100.0 / double(capacityUnits);
             text += QStringLiteral(" (%1%)").arg(qRound64(percent));
         }
+        // The colour is not the only sign.
+        if (over)
+            text += QStringLiteral(" over");
     } else {
         bar->setValue(0);
     }
     bar->setFormat(text);
+    bar->setAccessibleDescription(capacityDescription(usedUnits, capacityUnits, m_sep));
     bar->setProperty("overCapacity", over);
     QPalette pal = m_barPalette;
     if (over) {

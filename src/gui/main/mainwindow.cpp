@@ -9,6 +9,7 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/common/titlelistview.h"
+#include "gui/main/desktopintegration.h"
 #include "gui/main/softwarelistmodel.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
@@ -160,6 +161,7 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
     FormCreate();
+    integrateWithDesktop(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -492,8 +494,8 @@ QWidget* TfrmMain::buildRightColumn()
     settingsLayout->addWidget(pbCapacity, 2, 0, 1, 2);
     layout->addWidget(settings, 0);
 
+    // The panel answers the picture's double click itself.
     m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);
-    connect(m_dbiPic, &PictureBox::doubleClicked, m_details, &DetailsPanel::pictureDoubleClicked);
 
     m_cdWidgets.efLabel = efLabel;
     m_cdWidgets.efCapacity = efCapacity;

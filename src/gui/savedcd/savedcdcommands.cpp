@@ -101,7 +101,8 @@ QString SavedCDCommands::saveCD(int index)
 
     QString path = cd.cdFileName;
     if (path.isEmpty()) {
-        path = m_dialogs.saveFile(w.window, kSaveTitle, fileFilter(), kDefaultSuffix);
+        path = m_dialogs.saveFile(w.window, kSaveTitle, fileFilter(), kDefaultSuffix,
+                                  proposedSavePath(cd.cdFileName, fromAnsi(cd.cdLabel)));
         if (path.isEmpty())
             return {};
     }

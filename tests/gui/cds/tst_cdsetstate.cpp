@@ -212,7 +212,7 @@ void TestCDSetState::capacityBar()
 
     h.controller->addTitles({CDHarness::software("C", "400.0", 3)});
     QCOMPARE(bar->value(), 675);
-    QCOMPARE(bar->text(), QStringLiteral("700.75 / 675 Mb (104%)"));
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 675 Mb (104%) over"));
     QCOMPARE(bar->property("overCapacity").toBool(), true);
     QVERIFY(bar->palette().color(QPalette::Highlight) != normal);
 
