@@ -223,7 +223,7 @@ void TestCDSetState::capacityBar()
     QCOMPARE(bar->palette().color(QPalette::Highlight), normal);
     h.w.efCapacity->setValue(0);
     QCOMPARE(bar->property("overCapacity").toBool(), true);
-    QCOMPARE(bar->text(), QStringLiteral("700.75 / 0 Mb"));
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 0 Mb over"));
     h.w.pageControl->setCurrentIndex(1);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->maximum(), 675);
