@@ -2,6 +2,7 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/cds/capacitydescription.h"
 #include "gui/cds/cdmodels.h"
 #include "gui/cds/cdset.h"
 #include "gui/cds/cdview.h"
@@ -284,6 +285,12 @@ int CDSetWidget::currentIndex() const
 {
     const int i = m_pages->currentIndex();
     return CDSet::isIndex(i) ? i : 0;
+}
+
+void CDSetWidget::setCurrentIndex(int index)
+{
+    if (CDSet::isIndex(index))
+        m_pages->setCurrentIndex(index);
 }
 
 ViewMode CDSetWidget::viewMode() const
@@ -615,10 +622,14 @@ void CDSetWidget::updateCapacityBar(std::optional<qint64> usedUnits, qint64 capa
             const double percent = double(*usedUnits) * 100.0 / double(capacityUnits);
             text += QStringLiteral(" (%1%)").arg(qRound64(percent));
         }
+        // The colour is not the only sign.
+        if (over)
+            text += QStringLiteral(" over");
     } else {
         m_capacityBar->setValue(0);
     }
     m_capacityBar->setFormat(text);
+    m_capacityBar->setAccessibleDescription(capacityDescription(usedUnits, capacityUnits, sep));
     m_capacityBar->setProperty("overCapacity", over);
     QPalette pal = m_barPalette;
     if (over) {

@@ -42,6 +42,8 @@ public:
 
     const CDSet& cdSet() const { return *m_set; }
     int currentIndex() const;
+    // Makes CD index the current one, as a click on its tab does.
+    void setCurrentIndex(int index);
     ViewMode viewMode() const;
     const DesignedCD& cd(int index) const;
     // The current selections of CD index's views.

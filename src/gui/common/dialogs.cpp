@@ -1,11 +1,15 @@
 #include "gui/common/dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <memory>
 
 namespace lorvo {
 
@@ -49,7 +53,29 @@ QString toQtFilter(const QString& filter)
     return lines.join(QStringLiteral(";;"));
 }
 
+QString proposedSavePath(const QString& cdFileName, const QString& label)
+{
+    // Characters that some system refuses in a file name become "_".
+    static const QString refused = QStringLiteral("<>:\"/\\|?*");
+    QString name;
+    for (const QChar c : label)
+        name += (c.unicode() < 0x20 || c.unicode() == 0x7f || refused.contains(c)) ? QChar(u'_') : c;
+    // Windows drops trailing dots and blanks; blanks at either end only confuse.
+    name = name.trimmed();
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace()))
+        name.chop(1);
+    if (!name.isEmpty())
+        name += QStringLiteral(".lrv");
+    if (cdFileName.isEmpty())
+        return name;
+    // A folder alone ends with "/".
+    const QString folder = QFileInfo(cdFileName).absolutePath();
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 namespace {
+
+const QString kLastFolderKey = QStringLiteral("lastFolder");
 
 void messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                 const QString& detail = QString())
@@ -59,7 +85,35 @@ void messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, c
     box.exec();
 }
 
+std::unique_ptr<QSettings> openSettings(const QString& file)
+{
+    if (!file.isEmpty())
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // A plain file on every system, never the Windows registry.
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lorvo"),
+                                       QString::fromLatin1(kAppTitle));
+}
+
 } // namespace
+
+RealDialogs::RealDialogs(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
+
+QString RealDialogs::startFolder() const
+{
+    const QString last = openSettings(m_settingsFile)->value(kLastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void RealDialogs::rememberFolderOf(const QString& chosenFile)
+{
+    // Only a convenience: a settings file that cannot be written changes nothing else.
+    openSettings(m_settingsFile)->setValue(kLastFolderKey, QFileInfo(chosenFile).absolutePath());
+}
 
 void RealDialogs::beep()
 {
@@ -101,20 +155,29 @@ std::optional<QString> RealDialogs::input(QWidget* parent, const QString& captio
 
 QString RealDialogs::openFile(QWidget* parent, const QString& title, const QString& filter)
 {
-    QFileDialog dialog(parent, title, QString(), toQtFilter(filter));
+    QFileDialog dialog(parent, title, startFolder(), toQtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The description already names the files; the any-case patterns only clutter it.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    rememberFolderOf(path);
+    return path;
 }
 
 QString RealDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
-                              const QString& defaultSuffix)
+                              const QString& defaultSuffix, const QString& proposedName)
 {
-    QFileDialog dialog(parent, title, QString(), toQtFilter(filter));
+    const QString proposal = QDir::fromNativeSeparators(proposedName);
+    const qsizetype slash = proposal.lastIndexOf(u'/');
+    QString folder = slash < 0 ? QString() : proposal.left(std::max<qsizetype>(slash, 1));
+    const QString name = proposal.mid(slash + 1);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = startFolder();
+
+    QFileDialog dialog(parent, title, folder, toQtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -125,9 +188,12 @@ QString RealDialogs::saveFile(QWidget* parent, const QString& title, const QStri
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().constFirst();
+    rememberFolderOf(path);
     // Native dialogs may ignore the default suffix; add it here in that case,
     // and ask before replacing, as the dialog could not.
     if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) {

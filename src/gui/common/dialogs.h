@@ -29,10 +29,16 @@ public:
     // Open dialog for an existing file; empty when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
     // Save dialog that asks before replacing and appends defaultSuffix to a
-    // name typed without one; empty when cancelled.
-    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& defaultSuffix) = 0;
+    // name typed without one; empty when cancelled. proposedName is offered as
+    // the file name: a bare name in the last folder used, a path in its own folder.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
+                             const QString& proposedName) = 0;
 };
+
+// What the save dialog offers for a CD: its label made fit for a file name on
+// every system, with the ".lrv" extension, in the folder of the CD's file when
+// it has one. A label with nothing usable gives no name.
+QString proposedSavePath(const QString& cdFileName, const QString& label);
 
 // Turns the program's "description|pattern[;pattern]|..." filter text into
 // Qt's "description (patterns)" lines joined by ";;". Where file names are
@@ -43,8 +49,17 @@ public:
 QString toQtFilter(const QString& filter);
 
 // The real one: QMessageBox, QInputDialog, QFileDialog, QApplication::beep().
+// The file dialogs start in the folder of the last file chosen in either of
+// them, kept in the settings under one key; nothing else is stored there.
 class RealDialogs final : public Dialogs {
 public:
+    // settingsFile: an INI file to keep the folder in; empty: the program's own settings.
+    explicit RealDialogs(QString settingsFile = {});
+
+    // Where the file dialogs start: the last folder used while it still exists,
+    // else the user's documents folder.
+    QString startFolder() const;
+
     void beep() override;
     void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
     void warning(QWidget* parent, const QString& text) override;
@@ -53,8 +68,13 @@ public:
     std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& defaultSuffix) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
+                     const QString& proposedName) override;
+
+private:
+    void rememberFolderOf(const QString& chosenFile);
+
+    QString m_settingsFile;
 };
 
 } // namespace lorvo

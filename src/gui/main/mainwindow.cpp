@@ -8,6 +8,7 @@
 #include "gui/common/icons.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
+#include "gui/main/desktopintegration.h"
 #include "gui/main/softwarelistmodel.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
@@ -102,6 +103,7 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
     FormCreate();
+    integrateWithDesktop(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -335,6 +337,7 @@ QWidget* TfrmMain::buildRightColumn()
     // Settings of the active designed CD.
     layout->addWidget(m_cdSet->fieldsPanel(), 0);
 
+    // The panel answers the picture's double click itself.
     m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);
 
     return column;

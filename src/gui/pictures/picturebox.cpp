@@ -2,8 +2,11 @@
 
 #include "gui/pictures/jpegloader.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace lorvo {
 
@@ -71,10 +74,15 @@ void PictureBox::rescale()
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
-    if (m_scaled.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(pictureRect().topLeft(), m_scaled);
+    if (!m_scaled.isNull())
+        painter.drawPixmap(pictureRect().topLeft(), m_scaled);
+    // A box reached with the Tab key shows that it has the focus.
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)
@@ -91,6 +99,16 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit doubleClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace lorvo

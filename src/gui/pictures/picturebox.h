@@ -38,12 +38,14 @@ public:
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
 signals:
+    // A double click, or Enter while the box has the keyboard focus.
     void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize pixelBox() const; // the box in device pixels

@@ -93,7 +93,8 @@ QString SavedCDCommands::saveCD(int index)
 
     QString path = cd.cdFileName;
     if (path.isEmpty()) {
-        path = m_dialogs.saveFile(parent, kSaveTitle, fileFilter(), kDefaultSuffix);
+        path = m_dialogs.saveFile(parent, kSaveTitle, fileFilter(), kDefaultSuffix,
+                                  proposedSavePath(cd.cdFileName, fromAnsi(cd.cdLabel)));
         if (path.isEmpty())
             return {};
     }

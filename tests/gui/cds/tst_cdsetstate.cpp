@@ -215,7 +215,7 @@ void TestCDSetState::capacityBar()
 
     h.controller->addTitles({CDHarness::software("C", "400.0", 3)});
     QCOMPARE(bar->value(), 675);
-    QCOMPARE(bar->text(), QStringLiteral("700.75 / 675 Mb (104%)"));
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 675 Mb (104%) over"));
     QCOMPARE(bar->property("overCapacity").toBool(), true);
     QVERIFY(bar->palette().color(QPalette::Highlight) != normal);
 
@@ -226,7 +226,7 @@ void TestCDSetState::capacityBar()
     QCOMPARE(bar->palette().color(QPalette::Highlight), normal);
     h.w.efCapacity->setValue(0);
     QCOMPARE(bar->property("overCapacity").toBool(), true);
-    QCOMPARE(bar->text(), QStringLiteral("700.75 / 0 Mb"));
+    QCOMPARE(bar->text(), QStringLiteral("700.75 / 0 Mb over"));
     h.w.pageControl->setCurrentIndex(1);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->maximum(), 675);

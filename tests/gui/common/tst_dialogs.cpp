@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +29,15 @@ private slots:
     void filterMatchesAnyCase();
     void realSaveAppendsSuffix();
     void realSaveAsksBeforeReplacing();
+    void proposedSavePath_data();
+    void proposedSavePath();
+    void fileDialogsStartInLastFolder();
+    void saveStartsInFolderOfProposal();
+
+private:
+    // Settings of the real dialogs, never the user's own.
+    QTemporaryDir m_settingsDir;
+    QString settingsFile() const { return m_settingsDir.filePath(QStringLiteral("settings.ini")); }
 };
 
 void TestDialogs::qtFilter_data()
@@ -65,7 +75,8 @@ void TestDialogs::scriptedAnswersInOrderAndFlagsUnqueued()
     QCOMPARE(d.input(nullptr, "Dir", "Name", ""), std::optional<QString>(QStringLiteral("Games")));
     QCOMPARE(d.input(nullptr, "Dir", "Name", ""), std::nullopt);
     d.beep();
-    QCOMPARE(d.saveFile(nullptr, "Save", "Saved CD (*.LRV)|*.lrv", "lrv"), QStringLiteral("/tmp/a.lrv"));
+    QCOMPARE(d.saveFile(nullptr, "Save", "Saved CD (*.LRV)|*.lrv", "lrv", "CD.lrv"), QStringLiteral("/tmp/a.lrv"));
+    QCOMPARE(d.lastProposedName(), QStringLiteral("CD.lrv"));
     QCOMPARE(d.openFile(nullptr, "Open", "f"), QString());
     QCOMPARE(d.kinds(), QStringList({"confirm", "confirm", "input", "input", "beep", "save", "open"}));
     QCOMPARE(d.texts("confirm"), QStringList({"Sure?", "Again?"}));
@@ -175,8 +186,8 @@ void TestDialogs::realSaveAppendsSuffix()
         fd->selectFile(dir.filePath("mycd"));
         static_cast<QDialog*>(fd)->accept();
     });
-    RealDialogs d;
-    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv"), dir.filePath("mycd.lrv"));
+    RealDialogs d(settingsFile());
+    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv", QString()), dir.filePath("mycd.lrv"));
 }
 
 void TestDialogs::realSaveAsksBeforeReplacing()
@@ -199,9 +210,102 @@ void TestDialogs::realSaveAsksBeforeReplacing()
         fd->selectFile(dir.filePath("old.lrv"));
         static_cast<QDialog*>(fd)->accept();
     });
-    RealDialogs d;
-    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv"), QString());
+    RealDialogs d(settingsFile());
+    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv", QString()), QString());
     QVERIFY(asked);
+}
+
+void TestDialogs::proposedSavePath_data()
+{
+    QTest::addColumn<QString>("cdFile");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("never saved") << ""
+                                 << "Untitled1"
+                                 << "Untitled1.lrv";
+    QTest::newRow("folder of the CD's file") << "/data/cds/old name.lrv"
+                                             << "GAMES 2024"
+                                             << "/data/cds/GAMES 2024.lrv";
+    QTest::newRow("refused characters") << ""
+                                        << "A/B:C*D?\\"
+                                        << "A_B_C_D__.lrv";
+    QTest::newRow("control character") << "" << QStringLiteral("A\tB") << "A_B.lrv";
+    QTest::newRow("trailing dots and blanks") << ""
+                                              << " CD. . "
+                                              << "CD.lrv";
+    QTest::newRow("nothing usable, no file") << ""
+                                             << " .. "
+                                             << "";
+    QTest::newRow("nothing usable, folder only") << "/data/cds/x.lrv"
+                                                 << ""
+                                                 << "/data/cds/";
+}
+
+void TestDialogs::proposedSavePath()
+{
+    QFETCH(QString, cdFile);
+    QFETCH(QString, label);
+    QFETCH(QString, expected);
+    QCOMPARE(lorvo::proposedSavePath(cdFile, label), expected);
+}
+
+void TestDialogs::fileDialogsStartInLastFolder()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    QFile::remove(settingsFile());
+    RealDialogs d(settingsFile());
+    const QString fallback = d.startFolder();
+    QVERIFY(QFileInfo(fallback).isDir());
+
+    // Save: a bare name is proposed in the start folder; the folder chosen is remembered.
+    whenModal<QFileDialog>([&](QFileDialog* fd) {
+        QCOMPARE(fd->directory().absolutePath(), QDir(fallback).absolutePath());
+        QCOMPARE(QFileInfo(fd->selectedFiles().value(0)).fileName(), QStringLiteral("Untitled1.lrv"));
+        fd->selectFile(first.filePath("one.lrv"));
+        static_cast<QDialog*>(fd)->accept();
+    });
+    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv", "Untitled1.lrv"),
+             first.filePath("one.lrv"));
+
+    // Open starts there and remembers the folder of the file opened.
+    QFile file(second.filePath("two.lrv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    whenModal<QFileDialog>([&](QFileDialog* fd) {
+        QCOMPARE(fd->directory().absolutePath(), QDir(first.path()).absolutePath());
+        fd->selectFile(second.filePath("two.lrv"));
+        static_cast<QDialog*>(fd)->accept();
+    });
+    QCOMPARE(d.openFile(nullptr, "Open CD", "Saved CD (*.LRV)|*.lrv"), second.filePath("two.lrv"));
+
+    // A new run of the program finds it; the settings hold nothing else.
+    QCOMPARE(RealDialogs(settingsFile()).startFolder(), QDir(second.path()).absolutePath());
+    QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).allKeys(), QStringList{QStringLiteral("lastFolder")});
+
+    // A folder that went away is not offered.
+    QVERIFY(second.remove());
+    QCOMPARE(d.startFolder(), fallback);
+}
+
+void TestDialogs::saveStartsInFolderOfProposal()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile::remove(settingsFile());
+    bool seen = false;
+    whenModal<QFileDialog>([&](QFileDialog* fd) {
+        seen = true;
+        QCOMPARE(fd->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        QCOMPARE(fd->selectedFiles().value(0), folder.filePath("GAMES.lrv"));
+        fd->reject();
+    });
+    RealDialogs d(settingsFile());
+    QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv", folder.filePath("GAMES.lrv")), QString());
+    QVERIFY(seen);
+    // A cancelled dialog remembers nothing.
+    QVERIFY(!QFileInfo::exists(settingsFile()));
 }
 
 QTEST_MAIN(TestDialogs)

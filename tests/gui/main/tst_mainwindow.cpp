@@ -577,7 +577,9 @@ private slots:
         QVERIFY2(!found.isEmpty(), qPrintable(name));
         QWidget* widget = found.first();
         QVERIFY2(widget->inherits(type.toLatin1().constData()), widget->metaObject()->className());
-        QCOMPARE(widget->toolTip(), hint);
+        // A command's tooltip may add its key after the hint.
+        QVERIFY2(widget->toolTip() == hint || widget->toolTip().startsWith(hint + QStringLiteral(" (")),
+                 qPrintable(widget->toolTip()));
         if (name.startsWith(QLatin1String("btn"))) {
             QAction* a = w->action(name);
             QVERIFY(a);

@@ -42,6 +42,7 @@ void ScriptedDialogs::clear()
     m_saveFiles.clear();
     m_lastFilter.clear();
     m_lastSuffix.clear();
+    m_lastProposal.clear();
 }
 
 void ScriptedDialogs::beep()
@@ -86,10 +87,12 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
     return answered ? m_openFiles.dequeue() : QString();
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultSuffix)
+QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter, const QString& defaultSuffix,
+                                  const QString& proposedName)
 {
     m_lastFilter = filter;
     m_lastSuffix = defaultSuffix;
+    m_lastProposal = proposedName;
     const bool answered = !m_saveFiles.isEmpty();
     m_calls.append({QStringLiteral("save"), title, filter, answered});
     return answered ? m_saveFiles.dequeue() : QString();

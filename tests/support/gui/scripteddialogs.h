@@ -41,6 +41,8 @@ public:
     // Last parameters of the file dialogs, for tests of filters and suffixes.
     QString lastFilter() const { return m_lastFilter; }
     QString lastDefaultSuffix() const { return m_lastSuffix; }
+    // The name the last save dialog proposed.
+    QString lastProposedName() const { return m_lastProposal; }
 
     void beep() override;
     void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
@@ -50,8 +52,8 @@ public:
     std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& defaultSuffix) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
+                     const QString& proposedName) override;
 
 private:
     QList<DialogCall> m_calls;
@@ -61,6 +63,7 @@ private:
     QQueue<QString> m_saveFiles;
     QString m_lastFilter;
     QString m_lastSuffix;
+    QString m_lastProposal;
 };
 
 } // namespace lorvo::test

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the program for release with its demo catalogue, makes the Debian
+# package (build/package/lorvo-client_<version>_<arch>.deb) and checks it:
+# its files, its dependencies, its desktop data, and that the program in it
+# starts (--version, no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=OFF
+cmake --build build/package
+(cd build/package && cpack -G DEB)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+deb=$(ls build/package/lorvo-client_"$version"_*.deb)
+echo "Checking $deb"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+dpkg-deb -c "$deb" | awk '{ path = $6; if ($7 == "->") path = path " -> " $8; print path }' | sort >"$tmp/files"
+expected=(
+  "./usr/bin/lorvo-client -> ../lib/lorvo-client/lorvo-client"
+  ./usr/lib/lorvo-client/lorvo-client
+  ./usr/lib/lorvo-client/Main.scl
+  ./usr/lib/lorvo-client/Category.scl
+  ./usr/lib/lorvo-client/Melody.scl
+  ./usr/lib/lorvo-client/info.txt
+  ./usr/lib/lorvo-client/Remarks.rtf
+  ./usr/lib/lorvo-client/NoPic.jpg
+  ./usr/share/applications/com.lorvo.Client.desktop
+  ./usr/share/metainfo/com.lorvo.Client.metainfo.xml
+  ./usr/share/mime/packages/com.lorvo.Client.xml
+  ./usr/share/icons/hicolor/scalable/apps/com.lorvo.Client.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/com.lorvo.Client.png")
+done
+status=0
+for f in "${expected[@]}"; do
+  grep -qxF -- "$f" "$tmp/files" || { echo "missing from the package: $f"; status=1; }
+done
+# Nothing else than the program, its catalogue (pictures included) and the desktop data.
+unexpected=$(grep -v -e '/$' -e '^\./usr/lib/lorvo-client/[0-9]*\.jpg$' "$tmp/files" | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
+if [ -n "$unexpected" ]; then
+  echo "unexpected in the package:"; echo "$unexpected"; status=1
+fi
+pictures=$(grep -c '^\./usr/lib/lorvo-client/[0-9]*\.jpg$' "$tmp/files" || true)
+[ "$pictures" -gt 0 ] || { echo "no title pictures in the package"; status=1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6gui6 libjpeg62-turbo; do
+  grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib: $depends"; status=1; }
+done
+
+dpkg-deb -x "$deb" "$tmp/root"
+desktop-file-validate "$tmp/root/usr/share/applications/com.lorvo.Client.desktop" || status=1
+appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/com.lorvo.Client.metainfo.xml" || status=1
+got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/root/usr/bin/lorvo-client" --version)
+[ "$got" = "Lorvo Client $version" ] || { echo "the packaged program says: $got"; status=1; }
+
+if [ "$status" -eq 0 ]; then
+  echo "Package checked: $(wc -l <"$tmp/files") entries, $pictures pictures; Depends: $depends"
+fi
+exit "$status"
