@@ -133,6 +133,10 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
 
 CDSetWidget::~CDSetWidget()
 {
+    // The histories go first: their steps refer to this widget.
+    for (QUndoStack* stack : m_histories)
+        disconnect(stack, nullptr, this, nullptr);
+    delete m_history;
     // The views go after this body, the CD set with its models before them.
     for (int i = 0; i < kCDCount; ++i) {
         m_lists[size_t(i)]->setModel(nullptr);

@@ -6,9 +6,9 @@
 #include "mainwindowharness.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <algorithm>
 
 using namespace lorvo;
 using lorvo::test::MainWindowHarness;
@@ -85,7 +85,6 @@ void TestMainWindowFitMarks::marksFollowTheCurrentCD()
     MainWindowHarness h(m_fx->folder());
     QCOMPARE(h.w().softwareModel()->rowCount(), kRows);
     QCOMPARE(h.cd().cdCapacity, 650);
-    const quint64 scans = recordScanCount();
     checkMarks(h, "start"); // 650 Mb free: the titles of 651..700 Mb are grey
 
     h.add({699, 3}); // 700 Mb and 4 Mb: over the capacity, every other title is grey
@@ -95,6 +94,9 @@ void TestMainWindowFitMarks::marksFollowTheCurrentCD()
     h.click("btnRemove");
     QCOMPARE(h.cd().rows.size(), size_t(1));
     checkMarks(h, "after remove");
+    // Adding and removing select titles, whose details are looked up; what
+    // follows selects nothing, so any pass over the catalogue would be the marks'.
+    const quint64 scans = recordScanCount();
 
     QLineEdit* capacity = h.named<QLineEdit>("efCapacity");
     capacity->selectAll();
