@@ -1,9 +1,12 @@
 #include "core/catalogue/catalogue.h"
 
+#include "core/catalogue/scancounter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +28,8 @@ inline qint64 int64At(const char* p)
     return qFromLittleEndian<qint64>(p);
 }
 
+std::atomic<quint64> g_recordScans{0};
+
 // Delivers each whole record of an open device to onRecord until it returns
 // false. The chunk is a whole number of records, so a record never straddles
 // two reads and nothing is copied per record; a short tail is never delivered.
@@ -33,6 +38,7 @@ inline qint64 int64At(const char* p)
 // thrown (unless onRecord already stopped the pass).
 template <typename F> void scanRecords(QIODevice& device, const QString& name, int recordSize, F&& onRecord)
 {
+    g_recordScans.fetch_add(1, std::memory_order_relaxed);
     const qsizetype chunk = std::max<qsizetype>(1, kChunkBytes / recordSize) * recordSize;
     const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(chunk));
     for (;;) {
@@ -275,6 +281,11 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 }
 
 } // namespace
+
+quint64 recordScanCount()
+{
+    return g_recordScans.load(std::memory_order_relaxed);
+}
 
 void forEachRecord(const QString& path, int recordSize, const std::function<bool(const char*)>& onRecord)
 {

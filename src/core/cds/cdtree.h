@@ -62,6 +62,9 @@ public:
     CDNode* root() const { return m_root.get(); }
     int directoryCounter() const { return m_dirCounter; }
     int nextDirectoryNumber() { return ++m_dirCounter; }
+    // Puts back a counter taken earlier, so a restored tree numbers its next
+    // directory as it would have.
+    void setDirectoryCounter(int counter) { m_dirCounter = counter; }
 
     void CreateRoot(const QByteArray& label);      // only on an empty tree
     void ResetTree(const QByteArray& label);       // counter 0, release all, new root

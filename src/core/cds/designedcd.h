@@ -17,6 +17,7 @@ struct CDRow {
     QByteArray cdName;
     QByteArray id; // "S<code>" or "M<code>"
     int image() const { return imageForId(id); }
+    bool operator==(const CDRow&) const = default;
 };
 
 enum class ViewMode { List, Tree };

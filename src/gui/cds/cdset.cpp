@@ -135,6 +135,21 @@ bool CDSet::moveNode(int index, CDNode* node, CDNode* target)
     return true;
 }
 
+void CDSet::restore(int index, const CDState& to, const CDState& from)
+{
+    restoreContent(edit(index), to, m_sep);
+    emit contentChanged(index);
+    if (to.label != from.label) {
+        // The tree came back with its root's text; the label follows it.
+        edit(index).cdLabel = to.label;
+        emit labelChanged(index);
+    }
+    if (to.capacity != from.capacity)
+        setCapacity(index, to.capacity);
+    if (to.fileName != from.fileName)
+        setFileName(index, to.fileName);
+}
+
 void CDSet::releaseTrees()
 {
     for (auto& c : m_cds)

@@ -3,6 +3,7 @@
 // mode, without any widget. Every change goes through core's rules here and
 // reaches the list and tree models row by row; the signals tell the widgets
 // what else to show (free space, label, file name).
+#include "core/cds/cdstate.h"
 #include "core/cds/designedcd.h"
 #include "core/cds/editrules.h"
 #include "core/savedcd/savedcdreader.h"
@@ -61,6 +62,13 @@ public:
     DirectoryResult createDirectory(int index, CDNode* selected, QByteArrayView typedName);
     // A node dropped on another of the same tree; false when the rules refuse it.
     bool moveNode(int index, CDNode* node, CDNode* target);
+
+    // The CD's content as plain data, and the way back to it: rows and tree
+    // are put back as they were in `to`; label, capacity and file name only
+    // where `to` and `from` differ, so a field changed by something that is
+    // not taken back (a Save naming the file) keeps its newer value.
+    CDState state(int index) const { return captureState(cd(index)); }
+    void restore(int index, const CDState& to, const CDState& from);
 
     // At exit: every tree releases its nodes (the CDs show nothing after it).
     void releaseTrees();

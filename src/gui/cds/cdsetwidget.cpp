@@ -26,7 +26,10 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lorvo {
 
@@ -78,13 +81,20 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
 {
     buildPages();
     buildFields();
+    m_history = new QUndoGroup(this);
     for (int i = 0; i < kCDCount; ++i) {
+        auto* stack = new QUndoStack(m_history);
+        m_history->addStack(stack);
+        m_histories[size_t(i)] = stack;
+        connect(stack, &QUndoStack::cleanChanged, this,
+                [this, i](bool clean) { m_pages->setTabToolTip(i, clean ? QString() : unsavedHint()); });
         setUpList(i);
         setUpTree(i);
         m_pages->setTabText(i, fromAnsi(cd(i).cdLabel));
         selectNode(i, cd(i).tree.root());
     }
     m_pages->setCurrentIndex(0);
+    m_history->setActiveStack(m_histories[0]);
     m_efLabel->setText(fromAnsi(cd(0).cdLabel));
     m_efCapacity->setValue(defaultCapacity);
     m_efClient->setText(fromAnsi(m_set->client()));
@@ -92,8 +102,7 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
 
     connect(m_pages, &QTabWidget::currentChanged, this, &CDSetWidget::pageChanged);
     connect(m_efLabel, &QLineEdit::textChanged, this, &CDSetWidget::labelEdited);
-    connect(m_efCapacity, &QLineEdit::textChanged, this,
-            [this] { m_set->setCapacity(currentIndex(), m_efCapacity->Value()); });
+    connect(m_efCapacity, &QLineEdit::textChanged, this, &CDSetWidget::capacityEdited);
     connect(m_efCapacity, &TIntegerEdit::inputError, this, [this] { m_dialogs.beep(); });
     connect(m_efClient, &QLineEdit::textChanged, this, [this](const QString& text) { m_set->setClient(toAnsi(text)); });
 
@@ -126,6 +135,10 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
 
 CDSetWidget::~CDSetWidget()
 {
+    // The histories go first: their steps refer to this widget.
+    for (QUndoStack* stack : m_histories)
+        disconnect(stack, nullptr, this, nullptr);
+    delete m_history;
     // The views go after this body, the CD set with its models before them.
     for (int i = 0; i < kCDCount; ++i) {
         m_lists[size_t(i)]->setModel(nullptr);
@@ -358,6 +371,94 @@ void CDSetWidget::selectNode(int index, const CDNode* node)
     tree->scrollTo(idx);
 }
 
+// ---------------------------------------------------------------- history
+
+QString CDSetWidget::unsavedHint()
+{
+    return QStringLiteral("Changes not saved");
+}
+
+CDSelection CDSetWidget::selection(int index) const
+{
+    CDSelection sel;
+    for (int r : selectedRows(index))
+        sel.rowIds.push_back(cd(index).rows[size_t(r)].id);
+    sel.node = cd(index).tree.indexOf(selectedNode(index));
+    return sel;
+}
+
+void CDSetWidget::applySelection(int index, const CDSelection& sel)
+{
+    std::vector<int> rows;
+    for (const QByteArray& id : sel.rowIds) {
+        const int r = FindRowByID(cd(index).rows, id);
+        if (r >= 0)
+            rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty())
+        m_lists[size_t(index)]->selectionModel()->clearSelection();
+    else
+        selectRows(index, rows);
+    const std::vector<CDNode*> order = cd(index).tree.preorder();
+    const CDNode* node = sel.node >= 0 && size_t(sel.node) < order.size() ? order[size_t(sel.node)] : nullptr;
+    if (node)
+        expandTo(index, node);
+    selectNode(index, node);
+}
+
+CDSnapshot CDSetWidget::snapshot(int index) const
+{
+    return {m_set->state(index), m_set->client(), selection(index)};
+}
+
+void CDSetWidget::recordStep(int index, const QString& text, CDSnapshot before)
+{
+    CDSnapshot after = snapshot(index);
+    if (after.state == before.state && after.client == before.client)
+        return;
+    m_histories[size_t(index)]->push(new CDContentStep(*this, index, text, std::move(before), std::move(after)));
+}
+
+void CDSetWidget::restoreStep(int index, const CDSnapshot& to, const CDSnapshot& from)
+{
+    const bool wasReplaying = std::exchange(m_replaying, true);
+    m_quietFreeSpace = true;
+    m_set->restore(index, to.state, from.state);
+    if (to.client != from.client)
+        m_set->setClient(to.client);
+    m_quietFreeSpace = false;
+    applySelection(index, to.selection);
+    m_replaying = wasReplaying;
+    if (index == currentIndex()) {
+        refreshFreeSpace();
+        showFileName(cd(index).cdFileName);
+    }
+}
+
+void CDSetWidget::restoreLabel(int index, const QByteArray& label)
+{
+    const bool wasReplaying = std::exchange(m_replaying, true);
+    m_set->setLabel(index, label);
+    m_replaying = wasReplaying;
+}
+
+void CDSetWidget::restoreCapacity(int index, qint32 capacity)
+{
+    const bool wasReplaying = std::exchange(m_replaying, true);
+    m_set->setCapacity(index, capacity);
+    m_replaying = wasReplaying;
+}
+
+void CDSetWidget::capacityEdited()
+{
+    const int i = currentIndex();
+    const qint32 before = cd(i).cdCapacity;
+    m_set->setCapacity(i, m_efCapacity->Value());
+    if (!m_replaying && cd(i).cdCapacity != before)
+        m_histories[size_t(i)]->push(new CDCapacityStep(*this, i, before, cd(i).cdCapacity));
+}
+
 void CDSetWidget::expandTo(int index, const CDNode* node)
 {
     // Ancestors from the root down, by a walk up the parents (no recursion).
@@ -391,6 +492,7 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
         return;
     const int i = currentIndex();
     const ViewMode mode = m_set->viewMode();
+    CDSnapshot before = snapshot(i);
     m_quietFreeSpace = true;
     const AddReport report = m_set->add(i, candidates, mode == ViewMode::Tree ? selectedNode(i) : nullptr);
     m_quietFreeSpace = false;
@@ -400,6 +502,7 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
             selectRows(i, {FindRowByID(cd(i).rows, report.lastAddedId)});
         else
             selectNode(i, report.lastAddedNode);
+        recordStep(i, QStringLiteral("Add"), std::move(before));
     }
     for (const AddRefusal& refusal : report.refusals) {
         m_dialogs.beep();
@@ -423,15 +526,18 @@ void CDSetWidget::titlesDropped(const TitleRows& payload)
 
 void CDSetWidget::nodeDropped(int index, CDNode* node, CDNode* target)
 {
+    CDSnapshot before = snapshot(index);
     if (!m_set->moveNode(index, node, target))
         return;
     expandTo(index, target);
     selectNode(index, node);
+    recordStep(index, QStringLiteral("Move"), std::move(before));
 }
 
 void CDSetWidget::removeSelected()
 {
     const int i = currentIndex();
+    CDSnapshot before = snapshot(i);
     m_quietFreeSpace = true;
     if (m_set->viewMode() == ViewMode::List) {
         const std::vector<int> rows = selectedRows(i);
@@ -454,6 +560,7 @@ void CDSetWidget::removeSelected()
         selectNode(i, parent);
     }
     m_quietFreeSpace = false;
+    recordStep(i, QStringLiteral("Remove"), std::move(before));
     refreshFreeSpace();
 }
 
@@ -462,10 +569,14 @@ void CDSetWidget::newCD()
     if (!m_dialogs.confirm(window(), QStringLiteral("Are you sure?")))
         return;
     const int i = currentIndex();
+    CDSnapshot before = snapshot(i);
     m_quietFreeSpace = true;
     m_set->clear(i);
     m_quietFreeSpace = false;
     selectNode(i, cd(i).tree.root());
+    recordStep(i, QStringLiteral("New"), std::move(before));
+    // A new CD has nothing that waits for a Save.
+    m_histories[size_t(i)]->setClean();
     refreshFreeSpace();
     showFileName(QString());
 }
@@ -500,6 +611,7 @@ void CDSetWidget::createDirectory()
     if (!answer)
         return;
     const int i = currentIndex();
+    CDSnapshot before = snapshot(i);
     const DirectoryResult result = m_set->createDirectory(i, selectedNode(i), toAnsi(cleanTypedText(*answer)));
     switch (result.status) {
     case DirectoryResult::InsideTitle:
@@ -508,6 +620,7 @@ void CDSetWidget::createDirectory()
         break;
     case DirectoryResult::Created:
         expandTo(i, result.node->parent());
+        recordStep(i, QStringLiteral("Create Directory"), std::move(before));
         break;
     case DirectoryResult::EmptyName:
     case DirectoryResult::NameTaken:
@@ -533,14 +646,21 @@ void CDSetWidget::columnClicked(int index, int column)
 
 SaveResult CDSetWidget::saveCD(int index, const QString& path, QDate date)
 {
-    return m_set->save(index, path, date);
+    const SaveResult result = m_set->save(index, path, date);
+    // The history stays: a saved edit can still be taken back.
+    if (result.ok())
+        m_histories[size_t(index)]->setClean();
+    return result;
 }
 
 void CDSetWidget::loadCD(int index, const LoadedCD& loaded, const QString& path)
 {
+    CDSnapshot before = snapshot(index);
     m_quietFreeSpace = true;
     m_set->load(index, loaded, path);
     m_quietFreeSpace = false;
+    recordStep(index, QStringLiteral("Open"), std::move(before));
+    m_histories[size_t(index)]->setClean();
     if (index == currentIndex()) {
         refreshFreeSpace();
         showFileName(path);
@@ -563,6 +683,7 @@ void CDSetWidget::pageChanged(int index)
 {
     if (!CDSet::isIndex(index))
         return;
+    m_history->setActiveStack(m_histories[size_t(index)]);
     m_efLabel->setText(m_pages->tabText(index));
     m_efCapacity->setValue(cd(index).cdCapacity);
     refreshFreeSpace();
@@ -573,7 +694,10 @@ void CDSetWidget::labelEdited(const QString& text)
 {
     const int i = currentIndex();
     m_pages->setTabText(i, text);
+    const QByteArray before = cd(i).cdLabel;
     m_set->setLabel(i, toAnsi(text));
+    if (!m_replaying && cd(i).cdLabel != before)
+        m_histories[size_t(i)]->push(new CDLabelStep(*this, i, before, cd(i).cdLabel));
 }
 
 void CDSetWidget::showLabel(int index)

@@ -7,6 +7,7 @@
 #include "core/cds/designedcd.h"
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
+#include "gui/cds/cdhistory.h"
 
 #include <QDate>
 #include <QPalette>
@@ -20,6 +21,8 @@ class QLineEdit;
 class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
+class QUndoGroup;
+class QUndoStack;
 
 namespace lorvo {
 
@@ -29,7 +32,7 @@ class Dialogs;
 class TIntegerEdit;
 struct TitleRows;
 
-class CDSetWidget : public QWidget {
+class CDSetWidget : public QWidget, private CDHistoryTarget {
     Q_OBJECT
 public:
     static constexpr int kCDCount = 3;
@@ -51,6 +54,13 @@ public:
     CDNode* selectedNode(int index) const;          // null when none
     void selectRows(int index, const std::vector<int>& rows);
     void selectNode(int index, const CDNode* node);
+
+    // Each CD's own history of edits; the group's active stack is the current
+    // tab's, so undo and redo actions made from the group follow the tabs.
+    QUndoGroup* history() const { return m_history; }
+    QUndoStack* historyOf(int index) const { return m_histories[size_t(index)]; }
+    // The tab's tooltip while the CD has edits not written to its file.
+    static QString unsavedHint();
 
     // What the Save and Open commands need.
     QByteArray client() const;
@@ -93,6 +103,18 @@ private:
     void onListSelectionChanged(int index);
     void onTreeSelectionChanged(int index);
 
+    // Every edit of a CD runs between snapshot() and recordStep(), which pushes
+    // one step onto the CD's history when anything changed. A further edit
+    // (renaming a node, for one) takes part in the history the same way.
+    CDSnapshot snapshot(int index) const;
+    CDSelection selection(int index) const;
+    void applySelection(int index, const CDSelection& selection);
+    void recordStep(int index, const QString& text, CDSnapshot before);
+    void restoreStep(int index, const CDSnapshot& to, const CDSnapshot& from) override;
+    void restoreLabel(int index, const QByteArray& label) override;
+    void restoreCapacity(int index, qint32 capacity) override;
+    void capacityEdited();
+
     void expandTo(int index, const CDNode* node);
     void expandAll(int index);
     void refreshFreeSpace();
@@ -112,6 +134,9 @@ private:
     QProgressBar* m_capacityBar = nullptr;
     QPalette m_barPalette;         // the bar's own colours, back when no longer over
     bool m_quietFreeSpace = false; // a command refreshes once at its end
+    QUndoGroup* m_history = nullptr;
+    std::array<QUndoStack*, kCDCount> m_histories{};
+    bool m_replaying = false; // an undo or redo is putting a CD back: no new step
     // What the selection signals last told of each CD's list and tree.
     std::array<QByteArray, kCDCount> m_shownListId;
     std::array<const CDNode*, kCDCount> m_shownNode{};

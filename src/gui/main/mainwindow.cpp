@@ -3,6 +3,7 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/cds/cdset.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -40,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUndoGroup>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -398,11 +401,46 @@ void TfrmMain::wireDesignedCDs()
     connect(action(QStringLiteral("btnOpen")), &QAction::triggered, files, &SavedCDCommands::open);
     connect(this, &TfrmMain::filesDropped, files, &SavedCDCommands::filesDropped);
 
+    // The software list shows what still fits on the current CD.
+    connect(cds, &CDSetWidget::freeSpaceRefreshed, this, &TfrmMain::refreshFitMarks);
+    refreshFitMarks();
+    addHistoryActions();
+
     // The details panel follows the current CD's list and tree.
     connect(cds, &CDSetWidget::cdListSelectionChanged, this,
             [this](const QByteArray& id) { m_details->cdListChanged(!id.isEmpty(), id); });
     connect(cds, &CDSetWidget::cdTreeSelectionChanged, this,
             [this](const QByteArray& id) { m_details->cdTreeChanged(!id.isEmpty(), id); });
+}
+
+void TfrmMain::addHistoryActions()
+{
+    // Window-wide, so they work wherever the focus is (a line edit keeps its
+    // own undo while it has the focus).
+    QAction* undo = m_cdSet->history()->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("actUndo"));
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction* redo = m_cdSet->history()->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("actRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(undo);
+    addAction(redo);
+}
+
+void TfrmMain::refreshFitMarks()
+{
+    const int i = m_cdSet->currentIndex();
+    std::vector<qint32> codes;
+    for (const CDRow& row : m_cdSet->cd(i).rows) {
+        // Only software titles can be in the software list.
+        if (row.id.startsWith('S')) {
+            bool ok = false;
+            const qint32 code = row.id.mid(1).toInt(&ok);
+            if (ok)
+                codes.push_back(code);
+        }
+    }
+    m_softwareModel->setFitMarks(m_cdSet->cdSet().freeSpace(i), std::move(codes));
 }
 
 void TfrmMain::addSelectedTitles()

@@ -102,6 +102,8 @@ private:
     void FormClose();
     void readDefaultCapacity();
     void wireDesignedCDs();
+    void addHistoryActions();
+    void refreshFitMarks();
     void showHint(const QString& hint);
 
     void lvCategChange();

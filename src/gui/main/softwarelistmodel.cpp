@@ -16,6 +16,33 @@ namespace lorvo {
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
     : QAbstractTableModel(parent), m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
 {
+    // Only italics is set, so the view's own font (bold or not) stays under it.
+    QFont italic;
+    italic.setItalic(true);
+    m_onCDFont = italic;
+    m_tooLargeBrush = QBrush(QColor(150, 150, 150));
+}
+
+void SoftwareListModel::setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD)
+{
+    std::sort(codesOnCD.begin(), codesOnCD.end());
+    codesOnCD.erase(std::unique(codesOnCD.begin(), codesOnCD.end()), codesOnCD.end());
+    if (freeUnits == m_freeUnits && codesOnCD == m_codesOnCD)
+        return;
+    m_freeUnits = freeUnits;
+    m_codesOnCD = std::move(codesOnCD);
+    if (!m_order.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole, Qt::FontRole});
+}
+
+SoftwareListModel::Mark SoftwareListModel::markAt(int row) const
+{
+    const SoftwareRow& r = rowAt(row);
+    if (!m_codesOnCD.empty() && std::binary_search(m_codesOnCD.begin(), m_codesOnCD.end(), r.code))
+        return Mark::OnCD;
+    if (m_freeUnits && r.size > *m_freeUnits)
+        return Mark::TooLarge;
+    return Mark::None;
 }
 
 void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart)
@@ -132,6 +159,14 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (index.column() == Title)
             return m_softwareIcon;
+        break;
+    case Qt::FontRole:
+        if (markAt(index.row()) == Mark::OnCD)
+            return m_onCDFont;
+        break;
+    case Qt::ForegroundRole:
+        if (markAt(index.row()) == Mark::TooLarge)
+            return m_tooLargeBrush;
         break;
     case Qt::TextAlignmentRole:
         if (index.column() == Size)

@@ -7,7 +7,10 @@
 #include "core/text/comparison.h"
 
 #include <QAbstractTableModel>
+#include <QBrush>
+#include <QFont>
 #include <QIcon>
+#include <optional>
 #include <vector>
 
 namespace lorvo {
@@ -37,6 +40,14 @@ public:
     std::vector<CDRow> titleRows(const QModelIndexList& indexes) const;
     char decimalSeparator() const { return m_sep; }
 
+    // What the current designed CD makes of each row: a title already on it
+    // is drawn in italics, one larger than its free space (units) in grey.
+    // Nothing is read; the rows are only told to repaint. No free space
+    // (it cannot be computed) greys nothing.
+    void setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD);
+    enum class Mark { None, OnCD, TooLarge };
+    Mark markAt(int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -51,6 +62,10 @@ private:
     QIcon m_softwareIcon;
     std::vector<SoftwareRow> m_rows; // file order
     std::vector<int> m_order;        // display position -> index into m_rows
+    std::optional<qint64> m_freeUnits;
+    std::vector<qint32> m_codesOnCD; // ascending
+    QVariant m_onCDFont;
+    QVariant m_tooLargeBrush;
 };
 
 } // namespace lorvo

@@ -1,0 +1,174 @@
+// The fit marks of the software list against their floor: after a capacity
+// change of the current CD, every one of 100 000 listed rows is given its new
+// mark (the model is told, then each row's mark is asked for as a repaint
+// would), as a ratio to a raw chunked read of the same Main.scl.
+#include "benchsupport.h"
+
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/records.h"
+#include "core/catalogue/scancounter.h"
+#include "gui/cds/cdsetwidget.h"
+#include "gui/common/dialogs.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/softwarelistmodel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace lorvo;
+
+namespace {
+
+constexpr int kTitles = 100000;
+constexpr double kLimit = 0.2;
+
+class SilentDialogs final : public Dialogs {
+public:
+    int messages = 0;
+    void beep() override { ++messages; }
+    void error(QWidget*, const QString& text) override
+    {
+        ++messages;
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    }
+    void warning(QWidget*, const QString&) override { ++messages; }
+    void information(QWidget*, const QString&, const QString&) override { ++messages; }
+    bool confirm(QWidget*, const QString&) override { return true; }
+    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// One category of 100 000 titles of 1..700 Mb.
+void writeCatalogue(const QString& folder)
+{
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1String(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+            throw FileError(f.fileName(), f.errorString());
+    };
+    TCategoryRecord category;
+    category.Id = 1;
+    category.Name = "Everything";
+    write(kCategoryFile, encodeCategory(category));
+    QByteArray main;
+    main.reserve(qsizetype(kTitles) * kSoftwareRecordSize);
+    for (int i = 0; i < kTitles; ++i) {
+        TSoftwareRecord r;
+        r.Code = i + 1;
+        r.Title = "TITLE " + QByteArray::number(i) + " OF THE BENCH";
+        r.Size = qint64(i % 700 + 1) * 10000;
+        r.CDName = "CD" + QByteArray::number(i / 500);
+        r.CategoryId = 1;
+        main += encodeSoftware(r);
+    }
+    write(kMainFile, main);
+    write(kMelodyFile, {});
+    write(kInfoFile, "Owner\r\nAddress\r\nMail\r\nWeb\r\nPhone\r\n1.0\r\n700\r\n");
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString mainPath;
+    SilentDialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+    QLineEdit* capacity = nullptr;
+    bool flip = false;
+};
+
+Setup& setup()
+{
+    static Setup s = [] {
+        Setup s;
+        const QString folder = s.dir.path() + QLatin1Char('/');
+        writeCatalogue(folder);
+        s.mainPath = folder + QLatin1String(kMainFile);
+        s.window = std::make_unique<TfrmMain>(
+            folder, s.dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
+        s.window->show();
+        QCoreApplication::processEvents();
+        s.capacity = s.window->findChild<QLineEdit*>(QStringLiteral("efCapacity"));
+        return s;
+    }();
+    return s;
+}
+
+// A capacity typed into the field, then every row's mark as a repaint asks for it.
+void capacityChangeAndMarks()
+{
+    Setup& s = setup();
+    s.flip = !s.flip;
+    s.capacity->setText(s.flip ? QStringLiteral("350") : QStringLiteral("700"));
+    const SoftwareListModel* model = s.window->softwareModel();
+    int marked = 0;
+    for (int row = 0, n = model->rowCount(); row < n; ++row)
+        marked += model->index(row, 0).data(Qt::ForegroundRole).isValid();
+    benchmark::DoNotOptimize(marked);
+}
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+void BM_RawMain(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::rawRead(setup().mainPath));
+}
+
+void BM_Marks(benchmark::State& state)
+{
+    for (auto _ : state)
+        capacityChangeAndMarks();
+    state.counters["rows"] = setup().window->softwareModel()->rowCount();
+}
+
+void printSummary()
+{
+    Setup& s = setup();
+    const quint64 scansBefore = recordScanCount();
+    std::vector<double> ratios, work, raw;
+    for (int i = 0; i < 21; ++i) {
+        const double r = bench::medianCpuSeconds(1, [&] { bench::rawRead(s.mainPath); });
+        const double w = bench::medianCpuSeconds(1, capacityChangeAndMarks);
+        raw.push_back(r);
+        work.push_back(w);
+        ratios.push_back(w / r);
+    }
+    const double ratio = median(ratios);
+    std::printf("\nFit marks after a capacity change against a raw chunked read of Main.scl (processor time, "
+                "21 alternating pairs)\n%d rows listed; catalogue passes during the runs: %llu; %d message boxes\n",
+                s.window->softwareModel()->rowCount(), (unsigned long long)(recordScanCount() - scansBefore),
+                s.dialogs.messages);
+    std::printf("%-40s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
+    std::printf("%-40s %10.2f %10.2f %8.3f %6.1f%s\n", "capacity change, 100 000 marks", median(work) * 1e3,
+                median(raw) * 1e3, ratio, kLimit, ratio <= kLimit ? "" : "  OVER");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setup();
+    benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("capacity change + 100 000 marks", BM_Marks)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    benchmark::Shutdown();
+    setup().window.reset();
+    return 0;
+}
