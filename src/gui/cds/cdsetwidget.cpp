@@ -81,6 +81,8 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
 {
     buildPages();
     buildFields();
+    setAccessibleName(QStringLiteral("Designed CDs"));
+    m_fields->setAccessibleName(QStringLiteral("Current CD"));
     m_history = new QUndoGroup(this);
     for (int i = 0; i < kCDCount; ++i) {
         auto* stack = new QUndoStack(m_history);

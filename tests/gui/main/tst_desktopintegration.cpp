@@ -375,7 +375,7 @@ private slots:
             maker.add({RowAdobe});
             retype(maker.widgets().efLabel, QStringLiteral("THIRD"));
             maker.dialogs.queueSaveFile(third);
-            maker.cd().cdFileName.clear();
+            maker.cds().forgetFileName(0);
             maker.click("btnSave");
             QVERIFY(QFile::exists(first) && QFile::exists(third));
         }
