@@ -348,6 +348,46 @@ bool looksLikeRtf(QByteArrayView bytes)
     return bytes.sliced(i).startsWith("{\\rtf");
 }
 
+// Formats built for the last few property sets. Runs and paragraphs switch
+// between a handful of them, and finding one costs less than building it.
+template <typename Props, typename Format> class RecentFormats {
+public:
+    RecentFormats() { m_entries.reserve(kKept); }
+    const Format* find(const Props& p) const
+    {
+        for (const Entry& e : m_entries) {
+            if (e.props == p)
+                return &e.format;
+        }
+        return nullptr;
+    }
+    const Format& add(const Props& p, const Format& f)
+    {
+        if (m_entries.size() < kKept) {
+            m_entries.push_back({p, f});
+            return m_entries.back().format;
+        }
+        Entry& slot = m_entries[m_next];
+        m_next = (m_next + 1) % kKept;
+        slot = {p, f};
+        return slot.format;
+    }
+    void clear()
+    {
+        m_entries.clear();
+        m_next = 0;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    struct Entry {
+        Props props;
+        Format format;
+    };
+    std::vector<Entry> m_entries;
+    size_t m_next = 0;
+};
+
 class Reader {
 public:
     Reader(QByteArrayView in, QTextDocument& doc) : m_p(in.data()), m_end(in.data() + in.size()), m_cursor(&doc)
@@ -407,7 +447,9 @@ private:
     void textByte(uchar b);
     void emitChar(char16_t c);
     void emitCodePoint(qint64 cp);
+    bool beginText();
     void appendText(QStringView s);
+    void appendText(QLatin1StringView s);
 
     void paragraphEnd();
     void insertBreak();
@@ -442,7 +484,7 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
-    QString m_text; // text not yet inserted, all in m_textProps
+    QString m_text; // text and paragraph separators not yet inserted, all in m_textProps
     CharProps m_textProps;
     bool m_sawSurrogate = false;
     bool m_breakPending = false; // a paragraph ended; the next block is made when content follows
@@ -451,10 +493,8 @@ private:
 
     int m_tableFont = INT_MIN;
     const char16_t* m_table = nullptr;
-    std::optional<CharProps> m_builtChars;
-    QTextCharFormat m_builtCharFormat;
-    std::optional<ParaProps> m_builtPara;
-    QTextBlockFormat m_builtBlockFormat;
+    RecentFormats<CharProps, QTextCharFormat> m_charFormats;
+    RecentFormats<ParaProps, QTextBlockFormat> m_blockFormats;
 };
 
 void Reader::run()
@@ -480,7 +520,7 @@ void Reader::run()
                 const char* start = m_p - 1;
                 while (m_p < m_end && isPlainText(*m_p))
                     ++m_p;
-                appendText(QString::fromLatin1(start, m_p - start));
+                appendText(QLatin1StringView(start, m_p - start));
             } else {
                 textByte(uchar(c));
             }
@@ -869,44 +909,67 @@ void Reader::emitCodePoint(qint64 cp)
     emitChar(char16_t(cp));
 }
 
-void Reader::appendText(QStringView s)
+// Prepares the buffer for text in the current properties; false for hidden text.
+bool Reader::beginText()
 {
     const CharProps& props = top().chars;
     if (props.hidden)
-        return;
+        return false;
     if (m_breakPending)
         insertBreak();
     if (!m_text.isEmpty() && !(m_textProps == props))
         flushText();
     if (m_text.isEmpty())
         m_textProps = props;
-    m_text.append(s);
     m_lastPara = top().para;
+    return true;
+}
+
+void Reader::appendText(QStringView s)
+{
+    if (beginText())
+        m_text.append(s);
+}
+
+void Reader::appendText(QLatin1StringView s)
+{
+    if (beginText())
+        m_text.append(s);
 }
 
 void Reader::paragraphEnd()
 {
     if (m_breakPending)
         insertBreak();
-    flushText();
     applyBlockProps(top().para);
     m_breakPending = true;
 }
 
 // Paragraph breaks wait for content so that a document's closing \par makes no
-// empty paragraph at its end.
+// empty paragraph at its end. A paragraph formatted like the one before goes
+// into the buffered text as a separator, so that such paragraphs are inserted
+// at once: the new block takes the format of the block before it.
 void Reader::insertBreak()
 {
     m_breakPending = false;
+    if (top().para == m_blockProps) {
+        if (m_text.isEmpty())
+            m_textProps = top().chars;
+        m_text.append(QChar::ParagraphSeparator);
+        return;
+    }
+    flushText();
     m_cursor.insertBlock(blockFormat(top().para), charFormat(top().chars));
-    m_blockProps = m_lastPara = top().para;
+    m_blockProps = top().para;
 }
 
-// A paragraph takes the paragraph properties in force where it ends.
+// A paragraph takes the paragraph properties in force where it ends. The
+// cursor's block is the paragraph's own once the buffered text is inserted.
 void Reader::applyBlockProps(const ParaProps& para)
 {
     if (m_blockProps == para)
         return;
+    flushText();
     m_cursor.setBlockFormat(blockFormat(para));
     m_blockProps = para;
 }
@@ -959,7 +1022,7 @@ void Reader::commitFont()
         m_font.name = m_font.name.trimmed();
         m_fonts.insert(m_fontNumber, m_font);
         m_tableFont = INT_MIN;
-        m_builtChars.reset();
+        m_charFormats.clear();
     }
     m_fontPending = false;
     m_font = FontEntry{};
@@ -969,7 +1032,7 @@ void Reader::commitColor()
 {
     if (m_colors.size() < size_t(kMaxColors)) {
         m_colors.push_back(m_colorSet ? std::optional<QColor>(QColor(m_red, m_green, m_blue)) : std::nullopt);
-        m_builtChars.reset();
+        m_charFormats.clear();
     }
     m_red = m_green = m_blue = 0;
     m_colorSet = false;
@@ -983,8 +1046,8 @@ const Reader::FontEntry* Reader::font(int number) const
 
 const QTextCharFormat& Reader::charFormat(const CharProps& p)
 {
-    if (m_builtChars && *m_builtChars == p)
-        return m_builtCharFormat;
+    if (const QTextCharFormat* known = m_charFormats.find(p))
+        return *known;
     QTextCharFormat f;
     if (const FontEntry* entry = font(p.font); entry && !entry->name.isEmpty()) {
         f.setFontFamilies(QStringList{entry->name});
@@ -1008,15 +1071,13 @@ const QTextCharFormat& Reader::charFormat(const CharProps& p)
         f.setForeground(*c);
     if (const auto c = colour(p.background))
         f.setBackground(*c);
-    m_builtChars = p;
-    m_builtCharFormat = f;
-    return m_builtCharFormat;
+    return m_charFormats.add(p, f);
 }
 
 const QTextBlockFormat& Reader::blockFormat(const ParaProps& p)
 {
-    if (m_builtPara && *m_builtPara == p)
-        return m_builtBlockFormat;
+    if (const QTextBlockFormat* known = m_blockFormats.find(p))
+        return *known;
     // Twips to pixels of a 96 dpi screen.
     constexpr double kPerTwip = 96.0 / 1440.0;
     QTextBlockFormat f;
@@ -1028,9 +1089,7 @@ const QTextBlockFormat& Reader::blockFormat(const ParaProps& p)
     f.setTextIndent(p.first * kPerTwip);
     f.setTopMargin(std::max(p.before, 0) * kPerTwip);
     f.setBottomMargin(std::max(p.after, 0) * kPerTwip);
-    m_builtPara = p;
-    m_builtBlockFormat = f;
-    return m_builtBlockFormat;
+    return m_blockFormats.add(p, f);
 }
 
 // Plain text keeps its line breaks and tabs; other control characters go.

@@ -86,6 +86,10 @@ void TestRtfReader::documents_data()
         "<c>centred | <r>right | <j>justified | plain");
     row("alignment given at the paragraph's end", R"({\rtf1 late\qc\par next})", "<c>late | <c>next");
     row("alignment given at the document's end", R"({\rtf1 first\par last\qr})", "first | <r>last");
+    row("paragraphs sharing a format, then another", R"({\rtf1\qc a\par b\par\pard c\par\qr d})",
+        "<c>a | <c>b | c | <r>d");
+    row("format changed at the end of a later paragraph", R"({\rtf1 a\par b\qc\par c})", "a | <c>b | <c>c");
+    row("character format across paragraphs", R"({\rtf1 a\par\b b\par c})", "a | [b|b] | [c|b]");
     row("indents and spacing", R"({\rtf1\pard\li720\ri360\fi-360\sb240\sa120 indented\par\pard flat})",
         "<li48 ri24 fi-24 sb16 sa8>indented | flat");
     row("empty paragraphs, closing par", R"({\rtf1 a\par\par b\par})", "a |  | b");
