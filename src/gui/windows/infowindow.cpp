@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -145,6 +146,8 @@ void TfrmInfo::fillRemarks()
 {
     if (!loadRtfFile(m_catalogue.filePath(kRemarksFile), *m_rem->document()))
         m_rem->clear();
+    // The view's cursor was pushed along by the insertion: read from the top.
+    m_rem->moveCursor(QTextCursor::Start);
 }
 
 bool TfrmInfo::event(QEvent* event)

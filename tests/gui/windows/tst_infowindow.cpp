@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -113,6 +114,7 @@ private slots:
     void eachStepOnItsOwn_data();
     void eachStepOnItsOwn();
     void longLineKeepsWindowSize();
+    void remarksOpenAtTheTop();
     void infoCommandOpensModalWindow();
     void otherWorkingFolder();
 };
@@ -275,6 +277,25 @@ void TestInfoWindow::longLineKeepsWindowSize()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QCOMPARE(form->value("own")->text().size(), 4000);
     QCOMPARE(form->size(), QSize(640, 480));
+    delete form;
+}
+
+void TestInfoWindow::remarksOpenAtTheTop()
+{
+    CatalogueFixture fx;
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 200; ++i)
+        rtf += "Paragraph " + QByteArray::number(i) + "\\par ";
+    fx.appendRawBytes(QStringLiteral("Remarks.rtf"), rtf + "}");
+    QVERIFY(fx.write());
+    QPointer<TfrmInfo> form = new TfrmInfo(Catalogue(fx.folder()));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTextEdit* rem = form->remarks();
+    QCOMPARE(rem->document()->blockCount(), 200);
+    QVERIFY(rem->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(rem->verticalScrollBar()->value(), 0);
+    QCOMPARE(rem->textCursor().position(), 0);
     delete form;
 }
 
