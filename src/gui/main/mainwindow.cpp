@@ -14,6 +14,7 @@
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
 #include "gui/savedcd/savedcdcommands.h"
+#include "gui/windows/infowindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -212,7 +213,7 @@ QWidget* TfrmMain::buildLeftColumn()
 
 void TfrmMain::buildCommandBar(QToolBar* bar)
 {
-    // Find, Info and the View menu items open windows that do not exist yet.
+    // Find and the View menu items open windows that do not exist yet.
     QAction* add = addCommand(bar, "btnAdd", "Add", 0);
     addCommand(bar, "btnRemove", "Remove", 1);
     QAction* view = addCommand(bar, "btnView", "View", 2);
@@ -223,7 +224,9 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     addCommand(bar, "btnFind", "Find", 8);
     QAction* tree = addCommand(bar, "btnTree", "CD Structure", 7);
     QAction* dir = addCommand(bar, "btnDir", "Create Directory", 11);
-    addCommand(bar, "btnInfo", "Info", 9);
+    // Info: a new modal window each time, destroyed when it closes.
+    connect(addCommand(bar, "btnInfo", "Info", 9), &QAction::triggered, this,
+            [this] { TfrmInfo::showModal(m_catalogue, this); });
     QAction* about = addCommand(bar, "btnAbout", "About...", 18);
     QAction* exit = addCommand(bar, "btnClose", "Exit", 10);
 

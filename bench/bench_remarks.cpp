@@ -1,0 +1,171 @@
+// Reading a 1 MB remarks document with formatting runs into a QTextDocument
+// against QTextDocument::setPlainText of the same document's plain text (the
+// floor: building a document of that text), measured in the same run and
+// reported as the median of per-pair ratios. Arg 0: the demo catalogue's
+// remarks repeated; arg 1: a document with a format change every few words.
+#include "benchsupport.h"
+
+#include "gui/windows/rtfreader.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+using namespace lorvo;
+
+namespace {
+
+constexpr double kLimit = 3.0;
+constexpr int kPairs = 15;
+constexpr qsizetype kSize = 1024 * 1024;
+
+struct Document {
+    const char* name;
+    QByteArray rtf;
+    QString plain; // the same document's plain text
+};
+
+// The demo catalogue's remarks repeated to a megabyte: paragraphs, headings,
+// bold, italic, coloured and indented runs as a catalogue owner writes them.
+QByteArray demoRemarks()
+{
+    QFile file(QStringLiteral(LORVO_DEMO_REMARKS));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the demo remarks");
+    const QByteArray demo = file.readAll();
+    // The tables stay once in front; the body up to the closing brace repeats.
+    const qsizetype body = demo.indexOf("\\viewkind4");
+    const qsizetype end = demo.lastIndexOf('}');
+    if (body < 0 || end < body)
+        throw std::runtime_error("unexpected demo remarks");
+    QByteArray rtf = demo.left(body);
+    while (rtf.size() < kSize)
+        rtf += demo.mid(body, end - body);
+    return rtf + "}";
+}
+
+// A format change every dozen characters or so, far denser than written
+// remarks: it shows the cost per run of the document's own insertion.
+QByteArray denseRuns()
+{
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Sans;}{\\f1\\froman Serif;}}"
+                   "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green70\\blue160;\\red190\\green30\\blue30;}\r\n";
+    for (int i = 0; r.size() < kSize; ++i) {
+        r += "\\pard\\qc\\f0\\fs28\\cf2\\b Section " + QByteArray::number(i) + "\\b0\\fs20\\cf1\\par\r\n";
+        r += "\\pard\\li360\\fi-180 Plain text with a \\b bold run\\b0 , an \\i italic one\\i0 , "
+             "\\ul underlined words\\ul0 , \\cf3 a coloured note\\cf1  and caf\\'e9 cr\\'e8me at \\u8364? 5 "
+             "in {\\f1 another font} before the end of the paragraph.\\par\r\n";
+    }
+    return r + "}";
+}
+
+Document makeDocument(const char* name, QByteArray rtf)
+{
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    return {name, std::move(rtf), doc.toPlainText()};
+}
+
+const std::vector<Document>& documents()
+{
+    static const std::vector<Document> docs = {makeDocument("demo remarks to 1 MB", demoRemarks()),
+                                               makeDocument("dense runs, 1 MB", denseRuns())};
+    return docs;
+}
+
+// Processor time of filling a new document; its destruction is not timed.
+double fillSeconds(const std::function<void(QTextDocument&)>& fill)
+{
+    QTextDocument doc;
+    return bench::medianCpuSeconds(1, [&] { fill(doc); });
+}
+
+double readSeconds(const Document& d)
+{
+    return fillSeconds([&d](QTextDocument& doc) { readRtf(d.rtf, doc); });
+}
+
+double plainSeconds(const Document& d)
+{
+    return fillSeconds([&d](QTextDocument& doc) { doc.setPlainText(d.plain); });
+}
+
+void BM_PlainText(benchmark::State& state)
+{
+    const Document& d = documents()[size_t(state.range(0))];
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setPlainText(d.plain);
+        benchmark::DoNotOptimize(doc.blockCount());
+    }
+}
+
+void BM_Remarks(benchmark::State& state)
+{
+    const Document& d = documents()[size_t(state.range(0))];
+    const double floor = plainSeconds(d);
+    double total = 0;
+    for (auto _ : state)
+        total += readSeconds(d);
+    state.counters["x_plain"] = total / double(state.iterations()) / floor;
+}
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Floor and work alternate, so each pair sees the same machine load. The
+// limit holds for written remarks; the dense document is shown for reference.
+void printSummary()
+{
+    std::printf("\n1 MB remarks read into a QTextDocument against setPlainText of the same document's plain text\n"
+                "(processor time, median of the per-pair ratios of %d alternating pairs)\n",
+                kPairs);
+    std::printf("%-24s %7s %7s %10s %10s %8s %6s\n", "document", "blocks", "chars", "read ms", "plain ms", "ratio",
+                "limit");
+    for (size_t i = 0; i < documents().size(); ++i) {
+        const Document& d = documents()[i];
+        std::vector<double> work, floor, ratios;
+        for (int p = 0; p < kPairs; ++p) {
+            floor.push_back(plainSeconds(d));
+            work.push_back(readSeconds(d));
+            ratios.push_back(work.back() / floor.back());
+        }
+        const double ratio = median(ratios);
+        QTextDocument doc;
+        doc.setPlainText(d.plain);
+        const bool limited = i == 0;
+        char limit[16] = "-";
+        if (limited)
+            std::snprintf(limit, sizeof limit, "%.1f", kLimit);
+        std::printf("%-24s %7d %7lld %10.2f %10.2f %8.2f %6s%s\n", d.name, doc.blockCount(),
+                    static_cast<long long>(d.plain.size()), median(work) * 1e3, median(floor) * 1e3, ratio, limit,
+                    limited && ratio > kLimit ? "  OVER" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts in formats need a GUI application; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    documents(); // build the inputs before anything is timed
+    benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    benchmark::Shutdown();
+    return 0;
+}
