@@ -4,6 +4,7 @@
 // up to (slot size - 1) bytes of Windows-1252 text kept as bytes.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 
 namespace lorvo {
 
@@ -13,8 +14,8 @@ inline constexpr int kMelodyRecordSize = 88;
 
 // Slot sizes and offsets (bytes).
 namespace sw {
-inline constexpr int Code = 0, Title = 4, TitleSlot = 76, Size = 80, CDName = 88, CDNameSlot = 12,
-                     CategoryId = 100, Year = 104, Comments = 106, CommentsSlot = 256;
+inline constexpr int Code = 0, Title = 4, TitleSlot = 76, Size = 80, CDName = 88, CDNameSlot = 12, CategoryId = 100,
+                     Year = 104, Comments = 106, CommentsSlot = 256;
 }
 namespace cat {
 inline constexpr int Id = 0, Name = 4, NameSlot = 24, Type = 28;
@@ -52,7 +53,12 @@ quint16 readU16(const char* p);
 
 // The text of a string slot. A length byte larger than the slot allows is cut
 // to the slot, so nothing past the slot is ever read.
-QByteArrayView slotText(const char* slot, int slotSize);
+// Inline: the list fills call it for every record they read.
+inline QByteArrayView slotText(const char* slot, int slotSize)
+{
+    const int length = std::min<int>(uchar(slot[0]), slotSize - 1);
+    return {slot + 1, length};
+}
 
 // Decode one whole record (the pointer addresses recordSize bytes).
 TSoftwareRecord decodeSoftware(const char* record);

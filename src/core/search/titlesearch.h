@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLocale>
 #include <vector>
 
 class QIODevice;
@@ -22,47 +23,71 @@ class TitleQuery {
 public:
     TitleQuery(QByteArrayView text, bool fromStart);
     bool matches(QByteArrayView title) const;
+    // The same for a title whose memory may be read 64 bytes from its start
+    // when it is at most 64 bytes long, and 7 bytes past its end otherwise
+    // (inside a record, for instance).
+    bool matchesPadded(const char* title, qsizetype length) const;
 
 private:
     QByteArray m_folded;
     bool m_fromStart;
 };
 
-// One hit, compact so that 100 000 of them fill without an allocation each.
-// A melody's CD name is its album's; its album title lives in
-// FoundTitles::albumTitles.
+// One hit, kept small so that 100 000 of them fill and sort quickly. Its
+// title lives in FoundTitles::titleBytes; a melody's CD name and album title
+// are its album's, in FoundTitles::albums.
 struct FoundTitle {
     enum Kind : char { Software = 'S', Melody = 'M' };
 
-    qint32 code = 0;
     qint64 size = 0;
+    qsizetype titleOffset = 0; // into FoundTitles::titleBytes
+    qint32 code = 0;
     qint32 albumCode = 0; // melodies: the software record the melody belongs to
-    qint32 album = -1;    // index into FoundTitles::albumTitles; -1: no album (or a software title)
-    Kind kind = Software;
+    qint32 album = -1;    // melodies: index into FoundTitles::albums; -1: no album
     quint8 titleLength = 0;
-    quint8 cdNameLength = 0;
-    char title[75];
-    char cdName[11];
+    quint8 cdNameLength = 0; // software titles
+    Kind kind = Software;
+    char cdName[11]; // software titles
 
-    QByteArrayView titleText() const { return {title, titleLength}; }
-    QByteArrayView cdNameText() const { return {cdName, cdNameLength}; }
     // The ID the title carries on a designed CD: "S" or "M" and the code.
     QByteArray id() const;
 };
 
-struct FoundTitles {
-    std::vector<FoundTitle> rows;        // in file order
-    std::vector<QByteArray> albumTitles; // one per album found
+struct FoundAlbum {
+    QByteArray title;
+    QByteArray cdName;
+};
 
+struct FoundTitles {
+    std::vector<FoundTitle> rows;   // in file order
+    std::vector<char> titleBytes;   // the titles of all rows, one after the other
+    std::vector<FoundAlbum> albums; // one per album found
+
+    QByteArrayView titleText(const FoundTitle& row) const
+    {
+        return {titleBytes.data() + row.titleOffset, row.titleLength};
+    }
+    QByteArrayView cdNameText(const FoundTitle& row) const
+    {
+        if (row.kind == FoundTitle::Software)
+            return {row.cdName, row.cdNameLength};
+        return row.album >= 0 ? QByteArrayView(albums[size_t(row.album)].cdName) : QByteArrayView();
+    }
     QByteArrayView albumText(const FoundTitle& row) const
     {
-        return row.album >= 0 ? QByteArrayView(albumTitles[size_t(row.album)]) : QByteArrayView();
+        return row.kind == FoundTitle::Melody && row.album >= 0 ? QByteArrayView(albums[size_t(row.album)].title)
+                                                                : QByteArrayView();
     }
+    // Appends a row with the given title; the caller sets the rest.
+    FoundTitle& append(FoundTitle::Kind kind, qint32 code, qint64 size, QByteArrayView title);
     void clear()
     {
         rows.clear();
-        albumTitles.clear();
+        titleBytes.clear();
+        albums.clear();
     }
+    // Drops the rows from `count` on (and their titles).
+    void truncate(size_t count);
 };
 
 // Appends every software title of Main.scl that passes the query, in file
@@ -111,8 +136,32 @@ constexpr ResultComparison resultComparisonForColumn(int column, ResultCompariso
 }
 
 // The display order of the rows (indexes into found.rows), ascending by cmp.
-// Texts compare as unsigned bytes; sizes as numbers. Rows that compare equal
+// Texts compare as unsigned bytes; sizes as numbers; None compares the titles
+// in the locale's collation (the user's unless told). Rows that compare equal
 // keep their file order.
-std::vector<int> orderResults(const FoundTitles& found, ResultComparison cmp);
+std::vector<int> orderResults(const FoundTitles& found, ResultComparison cmp,
+                              const QLocale& locale = QLocale::system());
+
+// The same, for a list that is sorted again and again: it keeps its working
+// memory from one sort to the next instead of allocating it afresh, and
+// fills `order` in place.
+class ResultSorter {
+public:
+    void sort(const FoundTitles& found, ResultComparison cmp, std::vector<int>& order,
+              const QLocale& locale = QLocale::system());
+
+    // One text being sorted (working memory only).
+    struct Item {
+        quint64 key[3];   // three windows of eight ranked bytes
+        qsizetype offset; // of the ranked text in the pool
+        qint32 length;
+        qint32 index;
+    };
+
+private:
+    std::vector<Item> m_items;
+    std::vector<Item> m_scratch;
+    std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
+};
 
 } // namespace lorvo

@@ -29,7 +29,7 @@ int FindResultsModel::search(const Catalogue& catalogue, FoundTitle::Kind kind, 
         failure = std::current_exception();
     }
     // Every hit takes its place in the order in force before the list shows it.
-    m_order = orderResults(m_found, m_comparison);
+    m_sorter.sort(m_found, m_comparison, m_order);
     endResetModel();
     if (failure)
         std::rethrow_exception(failure);
@@ -47,7 +47,8 @@ void FindResultsModel::clear()
 void FindResultsModel::sortBy(ResultComparison cmp)
 {
     m_comparison = cmp;
-    std::vector<int> order = orderResults(m_found, cmp);
+    std::vector<int> order;
+    m_sorter.sort(m_found, cmp, order);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(m_found.rows.size());
@@ -81,7 +82,8 @@ std::vector<CDRow> FindResultsModel::titleRows(const QModelIndexList& indexes) c
     out.reserve(positions.size());
     for (int pos : positions) {
         const FoundTitle& r = rowAt(pos);
-        out.push_back(CDRow{r.titleText().toByteArray(), sizeTextAt(pos), r.cdNameText().toByteArray(), r.id()});
+        out.push_back(
+            CDRow{m_found.titleText(r).toByteArray(), sizeTextAt(pos), m_found.cdNameText(r).toByteArray(), r.id()});
     }
     return out;
 }
@@ -105,11 +107,11 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case Title:
-            return fromAnsi(r.titleText());
+            return fromAnsi(m_found.titleText(r));
         case Size:
             return QString::fromLatin1(sizeText(r.size, m_sep));
         case CDName:
-            return fromAnsi(r.cdNameText());
+            return fromAnsi(m_found.cdNameText(r));
         case Album:
             return fromAnsi(m_found.albumText(r));
         case Code:
@@ -119,7 +121,7 @@ QVariant FindResultsModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // Long titles are cut by the column; the tooltip shows them whole.
         if (index.column() == Title)
-            return fromAnsi(r.titleText());
+            return fromAnsi(m_found.titleText(r));
         if (index.column() == Album)
             return fromAnsi(m_found.albumText(r));
         break;

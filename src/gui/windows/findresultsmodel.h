@@ -50,6 +50,7 @@ private:
     QIcon m_melodyIcon;
     FoundTitles m_found;
     std::vector<int> m_order; // display position -> index into m_found.rows
+    ResultSorter m_sorter;
     ResultComparison m_comparison = ResultComparison::None;
 };
 

@@ -1,7 +1,10 @@
 #include "core/search/titlesearch.h"
+#include "core/text/codec.h"
 #include "core/text/comparison.h"
+#include "core/text/numbers.h"
 #include "tests/support/core/fixture.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QTest>
 #include <cstring>
@@ -108,6 +111,36 @@ private slots:
         QCOMPARE(TitleQuery(query, fromStart).matches(title), matches);
     }
 
+    // The word-wise matcher against a plain one, on titles of every length up
+    // to a slot's, queries at every position, near misses and high bytes.
+    void matcherAgreesWithPlainSearch()
+    {
+        quint32 seed = 1;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        const char alphabet[] = {'a', 'A', 'b', 'B', ' ', '\xE1', '\xC1', '`', '{', '@', '['};
+        auto word = [&](int length) {
+            QByteArray w;
+            for (int k = 0; k < length; ++k)
+                w += alphabet[next() % sizeof alphabet];
+            return w;
+        };
+        int hits = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray title = word(int(next() % 76));
+            QByteArray query = word(1 + int(next() % 4));
+            if (i % 2 && title.size() >= query.size()) // a part of the title, so that hits are common
+                query = title.mid(qsizetype(next() % (title.size() - query.size() + 1)), query.size());
+            for (bool fromStart : {false, true}) {
+                const QByteArray t = foldLetters(title), q = foldLetters(query);
+                const bool expected = fromStart ? t.startsWith(q) : t.contains(q);
+                hits += expected;
+                QVERIFY2(TitleQuery(query, fromStart).matches(title) == expected,
+                         qPrintable(QString::fromLatin1(title.toHex()) + " / " + QString::fromLatin1(query.toHex())));
+            }
+        }
+        QVERIFY(hits > 5000);
+    }
+
     void searches_data()
     {
         QTest::addColumn<bool>("melodies");
@@ -151,8 +184,8 @@ private slots:
         FoundTitles found;
         QCOMPARE(searchSoftware(Catalogue(fx.folder()), TitleQuery("songs", false), found), 1);
         const FoundTitle& row = found.rows.front();
-        QCOMPARE(row.titleText(), QByteArrayView("\xC9t\xE9 Songs"));
-        QCOMPARE(row.cdNameText(), QByteArrayView("CD03"));
+        QCOMPARE(found.titleText(row), QByteArrayView("\xC9t\xE9 Songs"));
+        QCOMPARE(found.cdNameText(row), QByteArrayView("CD03"));
         QCOMPARE(row.size, qint64(7000000));
         QCOMPARE(row.id(), QByteArray("S3"));
         QCOMPARE(found.albumText(row), QByteArrayView());
@@ -183,10 +216,10 @@ private slots:
         for (size_t i = 0; i < found.rows.size(); ++i) {
             const FoundTitle& row = found.rows[i];
             QCOMPARE(row.id(), QByteArray(expected[i].id));
-            QCOMPARE(row.cdNameText(), QByteArrayView(expected[i].cdName));
+            QCOMPARE(found.cdNameText(row), QByteArrayView(expected[i].cdName));
             QCOMPARE(found.albumText(row), QByteArrayView(expected[i].album));
             const auto single = catalogue.FindSoftware(row.albumCode);
-            QCOMPARE(row.cdNameText(), single ? QByteArrayView(single->CDName) : QByteArrayView());
+            QCOMPARE(found.cdNameText(row), single ? QByteArrayView(single->CDName) : QByteArrayView());
             QCOMPARE(found.albumText(row), single ? QByteArrayView(single->Title) : QByteArrayView());
         }
     }
@@ -211,7 +244,7 @@ private slots:
         QCOMPARE(searchMelodies(catalogue, TitleQuery("track", true), found), melody);
         for (const FoundTitle& row : found.rows) {
             const auto single = catalogue.FindSoftware(row.albumCode);
-            QCOMPARE(row.cdNameText(), single ? QByteArrayView(single->CDName) : QByteArrayView());
+            QCOMPARE(found.cdNameText(row), single ? QByteArrayView(single->CDName) : QByteArrayView());
             QCOMPARE(found.albumText(row), single ? QByteArrayView(single->Title) : QByteArrayView());
         }
     }
@@ -252,7 +285,7 @@ private slots:
         }
         // Melodies whose albums could not be read are not listed half-filled.
         QVERIFY(found.rows.empty());
-        QVERIFY(found.albumTitles.empty());
+        QVERIFY(found.albums.empty());
     }
 
     void readFailureKeepsRows_data()
@@ -306,7 +339,7 @@ private slots:
     {
         QTest::addColumn<ResultComparison>("cmp");
         QTest::addColumn<QList<qint32>>("codes");
-        // File order: 1 alpha 10.0 cd-b (album Zulu), 2 ZETA 9.5 CD-A (no album),
+        // File order: 1 alpha 10.0 cd-b (album Zulu), 2 ZETA 9.5 (no album),
         // 3 Beta 10.0 CD-A (album alpha), 4 ZETA 700.0 cd-b (album Zulu).
         // Byte order: upper case before lower case; equal rows keep file order.
         QTest::newRow("title") << ResultComparison::Title << QList<qint32>{3, 2, 4, 1};
@@ -322,19 +355,74 @@ private slots:
         QCOMPARE(codesOf(found, orderResults(found, cmp)), codes);
     }
 
+    // Before any header is clicked: the titles in the locale's collation,
+    // equal titles in file order; the C locale orders by Unicode code units.
+    void localeOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("en_US") << "en_US";
+        QTest::newRow("sv_SE") << "sv_SE";
+    }
     void localeOrder()
     {
-        // Before any header is clicked: the titles in the user's collation,
-        // equal titles in file order.
-        const FoundTitles found = orderFixture();
-        const std::vector<int> order = orderResults(found, ResultComparison::None);
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        FoundTitles found;
+        const char* const titles[] = {"alpha",
+                                      "ZETA",
+                                      "Beta",
+                                      "\x80uro",
+                                      "\xE9t\xE9",
+                                      "\xC9T\xC9",
+                                      "\x9F"
+                                      "es",
+                                      "Morning Rainbow",
+                                      "Morning Rain",
+                                      "morning rain",
+                                      "Morning Rain",
+                                      "",
+                                      "\xC5ngen",
+                                      "Zebra",
+                                      "a",
+                                      "Morning Rai"};
+        int code = 0;
+        for (const char* t : titles)
+            found.append(FoundTitle::Melody, ++code, 0, t);
+        const std::vector<int> order = orderResults(found, ResultComparison::None, l);
         QCOMPARE(order.size(), found.rows.size());
+        const QCollator collator(l);
         for (size_t i = 1; i < order.size(); ++i) {
             const FoundTitle& a = found.rows[size_t(order[i - 1])];
             const FoundTitle& b = found.rows[size_t(order[i])];
-            const int c = collateTitles(a.titleText(), b.titleText());
-            QVERIFY(c < 0 || (c == 0 && order[i - 1] < order[i]));
+            const int c = collator.compare(fromAnsi(found.titleText(a)), fromAnsi(found.titleText(b)));
+            QVERIFY2(c < 0 || (c == 0 && order[i - 1] < order[i]),
+                     qPrintable(fromAnsi(found.titleText(a)) + " / " + fromAnsi(found.titleText(b))));
         }
+    }
+
+    // Byte order over many texts sharing long beginnings, zero bytes and high
+    // bytes included: the same order as a stable sort on the byte comparison.
+    void byteOrderOfManyTexts()
+    {
+        FoundTitles found;
+        quint32 seed = 7;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        const char alphabet[] = {'\0', 'a', 'A', 'b', ' ', '\xFF', '\x80'};
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray t = (i % 3 == 0) ? QByteArray("Morning R") : QByteArray();
+            const int length = int(next() % 14);
+            for (int k = 0; k < length; ++k)
+                t += alphabet[next() % sizeof alphabet];
+            found.append(FoundTitle::Software, i, 0, t);
+        }
+        std::vector<int> expected(found.rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareBytes(found.titleText(found.rows[size_t(a)]), found.titleText(found.rows[size_t(b)])) < 0;
+        });
+        QCOMPARE(orderResults(found, ResultComparison::Title), expected);
     }
 
     void columnsChooseComparisons()
@@ -353,21 +441,15 @@ private:
     static FoundTitles orderFixture()
     {
         FoundTitles found;
-        found.albumTitles = {"Zulu", "alpha"};
-        auto add = [&](qint32 code, QByteArrayView title, qint64 size, QByteArrayView cdName, qint32 album) {
-            FoundTitle& row = found.rows.emplace_back();
-            row.code = code;
-            row.size = size;
-            row.album = album;
-            row.titleLength = quint8(title.size());
-            std::memcpy(row.title, title.data(), size_t(title.size()));
-            row.cdNameLength = quint8(cdName.size());
-            std::memcpy(row.cdName, cdName.data(), size_t(cdName.size()));
+        found.albums = {{"Zulu", "cd-b"}, {"alpha", "CD-A"}};
+        // Melodies: their CD names are their albums'.
+        auto add = [&](qint32 code, QByteArrayView title, qint64 size, qint32 album) {
+            found.append(FoundTitle::Melody, code, size, title).album = album;
         };
-        add(1, "alpha", 100000, "cd-b", 0);
-        add(2, "ZETA", 95000, "CD-A", -1);
-        add(3, "Beta", 100000, "CD-A", 1);
-        add(4, "ZETA", 7000000, "cd-b", 0);
+        add(1, "alpha", 100000, 0);
+        add(2, "ZETA", 95000, -1);
+        add(3, "Beta", 100000, 1);
+        add(4, "ZETA", 7000000, 0);
         return found;
     }
 };

@@ -202,7 +202,18 @@ private slots:
         QVERIFY(child<QAction>(f, "btnMatch")->isCheckable());
         QVERIFY(!child<QAction>(f, "btnMatch")->isChecked());
         QCOMPARE(items(f), QStringLiteral("0"));
-        QVERIFY(child<QStatusBar>(f, "StatusBar"));
+        // The status bar shows the hint of the control under the mouse.
+        auto* status = child<QStatusBar>(f, "StatusBar");
+        QVERIFY(status);
+        auto hover = [](QWidget* w) {
+            const QPointF at(w->rect().center());
+            QEnterEvent enter(at, w->mapTo(w->window(), at), w->mapToGlobal(at));
+            QCoreApplication::sendEvent(w, &enter);
+        };
+        hover(ef);
+        QCOMPARE(status->currentMessage(), QStringLiteral("Title"));
+        hover(child<QToolButton>(f, "btnMatch"));
+        QCOMPARE(status->currentMessage(), QStringLiteral("Match only from the start"));
 
         TitleListView* lv = f->resultsList();
         QCOMPARE(lv->objectName(), QStringLiteral("lvResult"));
