@@ -80,14 +80,15 @@ public:
     // matches `filter` (empty: all; otherwise the first byte-exact occurrence
     // must start the title when fromStart is set, or may be anywhere).
     // On a read failure the rows appended so far stay and FileError is thrown.
-    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows) const;
+    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart,
+                        std::vector<SoftwareRow>& rows) const;
 
     InfoLines readInfo() const;
 
     // The reading half of filterSoftware over records of Main.scl delivered by
     // an open device; `name` names it in a FileError.
-    static void filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
-                                      bool fromStart, std::vector<SoftwareRow>& rows);
+    static void filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId,
+                                      QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows);
 
 private:
     QString m_folder;
