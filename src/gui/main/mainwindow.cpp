@@ -252,7 +252,7 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     // its selection to the designed CD current at that moment.
     connect(find, &QAction::triggered, this, [this] {
         auto* frmFind = new TfrmFind(m_catalogue, m_dialogs, m_sep,
-                                     [this](const std::vector<CDRow>& rows) { m_cds->addTitles(rows); });
+                                     [this](const std::vector<CDRow>& rows) { m_cdSet->addTitles(rows); });
         // It goes when the program ends: it must never add to designed CDs that are gone.
         connect(this, &QObject::destroyed, frmFind, [frmFind] { delete frmFind; });
         frmFind->show();

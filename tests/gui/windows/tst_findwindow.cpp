@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
+#include <map>
 #include <memory>
 
 using namespace lorvo;
@@ -422,7 +423,7 @@ private slots:
         FindEnv env;
         MainWindowHarness& h = *env.h;
         TfrmFind* f = env.open();
-        QSignalSpy refreshed(h.window->cdSet(), &CDSetController::freeSpaceRefreshed);
+        QSignalSpy refreshed(h.window->cdSet(), &CDSetWidget::freeSpaceRefreshed);
         find(f, QStringLiteral("a"));
         clickHeader(f, FindResultsModel::Size);
         selectTitles(f, {"ABBA", "Crab"});
@@ -462,7 +463,7 @@ private slots:
         find(f, QStringLiteral("crab"));
         selectTitles(f, {"Crab"});
         f->btnAddClick();
-        QSignalSpy refreshed(h.window->cdSet(), &CDSetController::freeSpaceRefreshed);
+        QSignalSpy refreshed(h.window->cdSet(), &CDSetWidget::freeSpaceRefreshed);
         f->btnAddClick();
         QCOMPARE(h.dialogs.kinds(), (QStringList{"beep", "error"}));
         QCOMPARE(h.dialogs.texts("error"), QStringList{"\"Crab\" already  exists !!!"});
@@ -493,13 +494,11 @@ private slots:
         find(newer, QStringLiteral("ab"));
         selectTitles(newer, {"Abandoned", "Kebab song"});
 
+        // Each window drags its own selection under the name "lvResult".
+        std::map<TfrmFind*, std::unique_ptr<QMimeData>> drags;
         for (TfrmFind* f : {older, newer}) {
             TitleListView* lv = f->resultsList();
-            std::optional<TitleRows> dragged;
-            lv->setDragRunner([&](QMimeData* mime) {
-                std::unique_ptr<QMimeData> owned(mime);
-                dragged = unpackTitleRows(owned.get());
-            });
+            lv->setDragRunner([&drags, f](QMimeData* mime) { drags[f].reset(mime); });
             const QStringList selected = rowIds(f->selectedTitles());
             const int pressed = int(titles(f).indexOf(f == older ? "Crab" : "Kebab song"));
             const QPoint at = rowCentre(lv, pressed);
@@ -508,23 +507,37 @@ private slots:
                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(lv->viewport(), &move);
             QTest::mouseRelease(lv->viewport(), Qt::LeftButton, {}, at + QPoint(0, 5));
-            QVERIFY(dragged);
-            QCOMPARE(dragged->source, QStringLiteral("lvResult"));
-            QCOMPARE(rowIds(dragged->rows), selected);
+            QVERIFY(drags[f]);
+            const std::optional<TitleRows> payload = unpackTitleRows(drags[f].get());
+            QVERIFY(payload);
+            QCOMPARE(payload->source, QStringLiteral("lvResult"));
+            QCOMPARE(rowIds(payload->rows), selected);
         }
         QCOMPARE(rowIds(older->selectedTitles()), QStringList{"S2"});
         // The release without a drag leaves the pressed row alone selected.
         selectTitles(newer, {"Abandoned", "Kebab song"});
         QCOMPARE(rowIds(newer->selectedTitles()), (QStringList{"M12", "M13"}));
 
+        // By button, to whichever CD is current.
         older->btnAddClick();
         h.clickTab(1);
         newer->btnAddClick();
         older->btnAddClick();
         QCOMPARE(h.rowIds(0), QStringList{"S2"});
-        QStringList second = h.rowIds(1);
-        second.sort();
-        QCOMPARE(second, (QStringList{"M12", "M13", "S2"}));
+        auto sorted = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        QCOMPARE(sorted(h.rowIds(1)), (QStringList{"M12", "M13", "S2"}));
+
+        // Dropped on the third CD, each drag adds what its window had selected.
+        h.clickTab(2);
+        QTreeView* target = h.list(2);
+        QVERIFY(MainWindowHarness::sendDrop(target, target->viewport()->rect().center(), drags[newer].get()));
+        QTRY_COMPARE(sorted(h.rowIds(2)), (QStringList{"M12", "M13"}));
+        QVERIFY(MainWindowHarness::sendDrop(target, target->viewport()->rect().center(), drags[older].get()));
+        QTRY_COMPARE(sorted(h.rowIds(2)), (QStringList{"M12", "M13", "S2"}));
+        QVERIFY(h.dialogs.calls().isEmpty());
     }
 
     // A catalogue file that goes while the window is open: its error box, the
