@@ -1,5 +1,6 @@
 #include "core/catalogue/catalogue.h"
 
+#include "core/catalogue/recordscan.h"
 #include "core/catalogue/scancounter.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@ namespace lorvo {
 
 namespace {
 
-constexpr qsizetype kChunkBytes = 64 * 1024;
-
 // The hot loops read keys straight from the chunk buffer; these inline loads
 // keep that to a few instructions per record.
 inline qint32 keyAt(const char* p)
@@ -29,40 +28,6 @@ inline qint64 int64At(const char* p)
 }
 
 std::atomic<quint64> g_recordScans{0};
-
-// Delivers each whole record of an open device to onRecord until it returns
-// false. The chunk is a whole number of records, so a record never straddles
-// two reads and nothing is copied per record; a short tail is never delivered.
-// When a read fails, the whole records that did arrive are still delivered
-// first, as a record-at-a-time reader would have done, and then FileError is
-// thrown (unless onRecord already stopped the pass).
-template <typename F> void scanRecords(QIODevice& device, const QString& name, int recordSize, F&& onRecord)
-{
-    g_recordScans.fetch_add(1, std::memory_order_relaxed);
-    const qsizetype chunk = std::max<qsizetype>(1, kChunkBytes / recordSize) * recordSize;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(chunk));
-    for (;;) {
-        qsizetype filled = 0;
-        bool failed = false;
-        while (filled < chunk) {
-            const qint64 got = device.read(buffer.get() + filled, chunk - filled);
-            if (got <= 0) {
-                failed = got < 0;
-                break;
-            }
-            filled += qsizetype(got);
-        }
-        const char* const end = buffer.get() + (filled - filled % recordSize);
-        for (const char* record = buffer.get(); record < end; record += recordSize) {
-            if (!onRecord(record))
-                return;
-        }
-        if (failed)
-            throw FileError(name, device.errorString(), FileError::Operation::Read);
-        if (filled < chunk)
-            return;
-    }
-}
 
 void openForReading(QFile& file)
 {
@@ -281,6 +246,11 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 }
 
 } // namespace
+
+void noteRecordScan()
+{
+    g_recordScans.fetch_add(1, std::memory_order_relaxed);
+}
 
 quint64 recordScanCount()
 {

@@ -21,12 +21,6 @@ quint16 readU16(const char* p)
     return qFromLittleEndian<quint16>(p);
 }
 
-QByteArrayView slotText(const char* slot, int slotSize)
-{
-    const int length = std::min<int>(uchar(slot[0]), slotSize - 1);
-    return {slot + 1, length};
-}
-
 TSoftwareRecord decodeSoftware(const char* r)
 {
     TSoftwareRecord s;

@@ -4,6 +4,7 @@
 // up to (slot size - 1) bytes of Windows-1252 text kept as bytes.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
 
 namespace lorvo {
 
@@ -52,7 +53,12 @@ quint16 readU16(const char* p);
 
 // The text of a string slot. A length byte larger than the slot allows is cut
 // to the slot, so nothing past the slot is ever read.
-QByteArrayView slotText(const char* slot, int slotSize);
+// Inline: the list fills call it for every record they read.
+inline QByteArrayView slotText(const char* slot, int slotSize)
+{
+    const int length = std::min<int>(uchar(slot[0]), slotSize - 1);
+    return {slot + 1, length};
+}
 
 // Decode one whole record (the pointer addresses recordSize bytes).
 TSoftwareRecord decodeSoftware(const char* record);

@@ -15,6 +15,7 @@
 #include "gui/pictures/picturebox.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "gui/windows/infowindow.h"
+#include "gui/windows/findwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -213,7 +214,7 @@ QWidget* TfrmMain::buildLeftColumn()
 
 void TfrmMain::buildCommandBar(QToolBar* bar)
 {
-    // Find and the View menu items open windows that do not exist yet.
+    // The View menu items open windows of their own.
     QAction* add = addCommand(bar, "btnAdd", "Add", 0);
     addCommand(bar, "btnRemove", "Remove", 1);
     QAction* view = addCommand(bar, "btnView", "View", 2);
@@ -221,7 +222,7 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     addCommand(bar, "btnOpen", "Open", 4);
     addCommand(bar, "btnSave", "Save", 5);
     addCommand(bar, "btnSaveAll", "Save All", 6);
-    addCommand(bar, "btnFind", "Find", 8);
+    QAction* find = addCommand(bar, "btnFind", "Find", 8);
     QAction* tree = addCommand(bar, "btnTree", "CD Structure", 7);
     QAction* dir = addCommand(bar, "btnDir", "Create Directory", 11);
     // Info: a new modal window each time, destroyed when it closes.
@@ -250,6 +251,15 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     connect(add, &QAction::triggered, this, &TfrmMain::addSelectedTitles);
     connect(view, &QAction::triggered, this, &TfrmMain::viewCommand);
     connect(about, &QAction::triggered, this, &TfrmMain::btnAboutClick);
+    // Every click opens a new Find window of the application's own, which adds
+    // its selection to the designed CD current at that moment.
+    connect(find, &QAction::triggered, this, [this] {
+        auto* frmFind = new TfrmFind(m_catalogue, m_dialogs, m_sep,
+                                     [this](const std::vector<CDRow>& rows) { m_cdSet->addTitles(rows); });
+        // It goes when the program ends: it must never add to designed CDs that are gone.
+        connect(this, &QObject::destroyed, frmFind, [frmFind] { delete frmFind; });
+        frmFind->show();
+    });
     // Exit asks exactly as the close box does: the question lives in closeEvent.
     connect(exit, &QAction::triggered, this, &QWidget::close);
 }

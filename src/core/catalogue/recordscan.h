@@ -1,0 +1,52 @@
+#pragma once
+// The chunked record reader behind every pass over a record file, as a
+// template so that a hot loop's per-record work is inlined into it.
+#include "core/catalogue/fileerror.h"
+
+#include <QIODevice>
+#include <QString>
+#include <algorithm>
+#include <memory>
+
+namespace lorvo {
+
+inline constexpr qsizetype kChunkBytes = 64 * 1024;
+
+// Counts one pass for recordScanCount() (scancounter.h).
+void noteRecordScan();
+
+// Delivers each whole record of an open device to onRecord until it returns
+// false. The chunk is a whole number of records, so a record never straddles
+// two reads and nothing is copied per record; a short tail is never delivered.
+// When a read fails, the whole records that did arrive are still delivered
+// first, as a record-at-a-time reader would have done, and then FileError is
+// thrown (unless onRecord already stopped the pass).
+template <typename F> void scanRecords(QIODevice& device, const QString& name, int recordSize, F&& onRecord)
+{
+    noteRecordScan();
+    const qsizetype chunk = std::max<qsizetype>(1, kChunkBytes / recordSize) * recordSize;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(chunk));
+    for (;;) {
+        qsizetype filled = 0;
+        bool failed = false;
+        while (filled < chunk) {
+            const qint64 got = device.read(buffer.get() + filled, chunk - filled);
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            filled += qsizetype(got);
+        }
+        const char* const end = buffer.get() + (filled - filled % recordSize);
+        for (const char* record = buffer.get(); record < end; record += recordSize) {
+            if (!onRecord(record))
+                return;
+        }
+        if (failed)
+            throw FileError(name, device.errorString(), FileError::Operation::Read);
+        if (filled < chunk)
+            return;
+    }
+}
+
+} // namespace lorvo

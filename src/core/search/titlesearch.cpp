@@ -1,0 +1,559 @@
+#include "core/search/titlesearch.h"
+
+#include "core/catalogue/records.h"
+#include "core/catalogue/recordscan.h"
+#include "core/text/codec.h"
+#include "core/text/numbers.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define LORVO_SEARCH_SSE2 1
+#endif
+
+namespace lorvo {
+
+namespace {
+
+constexpr quint64 kOnes = 0x0101010101010101ull;
+constexpr quint64 kHighBits = 0x80 * kOnes;
+
+inline uchar foldByte(uchar c)
+{
+    return (c >= 'a' && c <= 'z') ? uchar(c - ('a' - 'A')) : c;
+}
+
+// Eight bytes at once: a..z become A..Z, every other byte stays.
+inline quint64 foldWord(quint64 x)
+{
+    const quint64 low7 = x & (0x7F * kOnes); // no carry between bytes below
+    const quint64 lower = (low7 + (0x80 - 'a') * kOnes) & ~(low7 + (0x80 - 'z' - 1) * kOnes) & ~x & kHighBits;
+    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit
+}
+
+// The high bit of every byte of x that is zero, and no other bit.
+inline quint64 zeroBytes(quint64 x)
+{
+    return ~(((x & (0x7F * kOnes)) + 0x7F * kOnes) | x | (0x7F * kOnes));
+}
+
+inline bool equalFolded(const uchar* title, const uchar* folded, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (foldByte(title[i]) != folded[i])
+            return false;
+    }
+    return true;
+}
+
+#ifdef LORVO_SEARCH_SSE2
+// Sixteen bytes folded (a..z to A..Z) and compared with two bytes at once:
+// bit i of *first says byte i equals a, bit i of *second that it equals b.
+inline void foldedEqualMasks(const uchar* p, __m128i a, __m128i b, quint32* first, quint32* second)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
+    const __m128i lower =
+        _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(char('a' + 128))), _mm_set1_epi8(char(-128 + 26)));
+    const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    *first = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, a)));
+    *second = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, b)));
+}
+#endif
+
+void openForReading(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileError(file.fileName(), file.errorString());
+}
+
+void setCDName(FoundTitle& row, QByteArrayView cdName)
+{
+    const qsizetype n = std::min<qsizetype>(cdName.size(), qsizetype(sizeof row.cdName));
+    row.cdNameLength = quint8(n);
+    if (n > 0)
+        std::memcpy(row.cdName, cdName.data(), size_t(n));
+}
+
+} // namespace
+
+QByteArray foldLetters(QByteArrayView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(foldByte(uchar(text[i])));
+    return out;
+}
+
+TitleQuery::TitleQuery(QByteArrayView text, bool fromStart) : m_folded(foldLetters(text)), m_fromStart(fromStart) {}
+
+bool TitleQuery::matches(QByteArrayView title) const
+{
+    // A copy with room for the word-wise reads; a slot holds at most 255 bytes.
+    std::array<char, 264> padded{};
+    const qsizetype n = std::min<qsizetype>(title.size(), 255);
+    if (n > 0)
+        std::memcpy(padded.data(), title.data(), size_t(n));
+    return matchesPadded(padded.data(), n);
+}
+
+bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
+{
+    const qsizetype m = m_folded.size();
+    if (m == 0)
+        return true;
+    if (m > length)
+        return false;
+    const auto* t = reinterpret_cast<const uchar*>(title);
+    const auto* q = reinterpret_cast<const uchar*>(m_folded.constData());
+    // The first occurrence starts the title exactly when the title starts with the query.
+    if (m_fromStart)
+        return equalFolded(t, q, m);
+    const qsizetype lastStart = length - m;
+#ifdef LORVO_SEARCH_SSE2
+    // Up to 64 bytes in blocks of sixteen: the positions where the query's
+    // first two bytes stand, all at once; the rest is compared only there.
+    if (length <= 64) {
+        const __m128i a = _mm_set1_epi8(char(q[0]));
+        const __m128i b = _mm_set1_epi8(char(m > 1 ? q[1] : q[0]));
+        quint64 firsts = 0, seconds = 0;
+        for (qsizetype block = 0; block < 4; ++block) { // a fixed count: no branch on the length
+            quint32 f, g;
+            foldedEqualMasks(t + block * 16, a, b, &f, &g);
+            firsts |= quint64(f) << (block * 16);
+            seconds |= quint64(g) << (block * 16);
+        }
+        quint64 hits = m > 1 ? firsts & (seconds >> 1) : firsts;
+        hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
+        for (; hits; hits &= hits - 1) {
+            const qsizetype pos = std::countr_zero(hits);
+            if (m <= 2 || equalFolded(t + pos + 2, q + 2, m - 2))
+                return true;
+        }
+        return false;
+    }
+#endif
+    // Word by word: fold eight bytes, find the query's first byte among them,
+    // and compare the rest only there.
+    const quint64 first = q[0] * kOnes;
+    for (qsizetype base = 0; base <= lastStart; base += 8) {
+        quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ first);
+        while (hits) {
+            const qsizetype pos = base + (std::countr_zero(hits) >> 3);
+            if (pos > lastStart)
+                break;
+            if (equalFolded(t + pos + 1, q + 1, m - 1))
+                return true;
+            hits &= hits - 1;
+        }
+    }
+    return false;
+}
+
+QByteArray FoundTitle::id() const
+{
+    return char(kind) + QByteArray::number(code);
+}
+
+FoundTitle& FoundTitles::append(FoundTitle::Kind kind, qint32 code, qint64 size, QByteArrayView title)
+{
+    FoundTitle& row = rows.emplace_back();
+    row.kind = kind;
+    row.code = code;
+    row.size = size;
+    row.titleOffset = qsizetype(titleBytes.size());
+    row.titleLength = quint8(title.size());
+    if (!title.isEmpty())
+        titleBytes.insert(titleBytes.end(), title.data(), title.data() + title.size());
+    return row;
+}
+
+void FoundTitles::truncate(size_t count)
+{
+    if (count >= rows.size())
+        return;
+    titleBytes.resize(size_t(rows[count].titleOffset));
+    rows.resize(count);
+}
+
+void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
+{
+    static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
+                      sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
+                  "the matcher's reads of a title stay inside the record");
+    scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
+        const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
+        if (!query.matchesPadded(title.data(), title.size()))
+            return true;
+        FoundTitle& row =
+            out.append(FoundTitle::Software, readI32(record + sw::Code), readI64(record + sw::Size), title);
+        setCDName(row, slotText(record + sw::CDName, sw::CDNameSlot));
+        return true;
+    });
+}
+
+void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
+{
+    static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
+                      mel::Title + 1 + (mel::TitleSlot - 1) + 7 <= kMelodyRecordSize,
+                  "the matcher's reads of a title stay inside the record");
+    scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
+        const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
+        if (!query.matchesPadded(title.data(), title.size()))
+            return true;
+        FoundTitle& row =
+            out.append(FoundTitle::Melody, readI32(record + mel::Code), readI64(record + mel::Size), title);
+        row.albumCode = readI32(record + mel::AlbumCode);
+        return true;
+    });
+}
+
+void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
+{
+    if (first >= found.rows.size())
+        return;
+    // Each album code once, in the order the melodies name them; the melodies
+    // of one album usually follow each other. Meanwhile each row keeps the
+    // position of its code.
+    QList<qint32> codes;
+    QHash<qint32, qint32> positionOfCode;
+    qint32 previousCode = 0, position = -1;
+    for (size_t i = first; i < found.rows.size(); ++i) {
+        FoundTitle& row = found.rows[i];
+        if (position < 0 || row.albumCode != previousCode) {
+            previousCode = row.albumCode;
+            const auto it = positionOfCode.constFind(previousCode);
+            if (it != positionOfCode.constEnd()) {
+                position = *it;
+            } else {
+                position = qint32(codes.size());
+                positionOfCode.insert(previousCode, position);
+                codes.append(previousCode);
+            }
+        }
+        row.album = position;
+    }
+    const QHash<qint32, TSoftwareRecord> records = catalogue.FindSoftwareBatch(codes);
+
+    // Album index per position of a code; -1 for a code no record has.
+    std::vector<qint32> albumOf(size_t(codes.size()), -1);
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const auto it = records.constFind(codes[k]);
+        if (it == records.constEnd())
+            continue;
+        albumOf[size_t(k)] = qint32(found.albums.size());
+        found.albums.push_back({it->Title, it->CDName});
+    }
+    for (size_t i = first; i < found.rows.size(); ++i) {
+        FoundTitle& row = found.rows[i];
+        row.album = albumOf[size_t(row.album)];
+    }
+}
+
+int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out)
+{
+    const size_t before = out.rows.size();
+    const QString path = catalogue.filePath(kMainFile);
+    QFile file(path);
+    openForReading(file);
+    searchSoftwareRecords(file, path, query, out);
+    return int(out.rows.size() - before);
+}
+
+int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out)
+{
+    const size_t before = out.rows.size();
+    const size_t albumsBefore = out.albums.size();
+    const QString path = catalogue.filePath(kMelodyFile);
+    std::exception_ptr melodyFailure;
+    {
+        QFile file(path);
+        try {
+            openForReading(file);
+            searchMelodyRecords(file, path, query, out);
+        } catch (const FileError&) {
+            melodyFailure = std::current_exception();
+        }
+    } // Melody.scl is closed before Main.scl is opened
+    try {
+        attachAlbums(catalogue, out, before);
+    } catch (const FileError&) {
+        out.truncate(before);
+        out.albums.resize(albumsBefore);
+        throw;
+    }
+    if (melodyFailure)
+        std::rethrow_exception(melodyFailure);
+    return int(out.rows.size() - before);
+}
+
+namespace {
+
+// Sorting texts by their bytes, each byte standing for its rank in a table:
+// the identity for byte order, or the order of the UTF-16 code units that
+// the bytes stand for. A stable most-significant-byte radix sort: a counting
+// pass per byte position over the texts still equal up to it, so titles that
+// share long beginnings cost no repeated comparisons. The texts start in file
+// order and every pass keeps order, so equal texts stay in file order.
+using TextRef = ResultSorter::Item;
+
+using Ranks = std::array<uchar, 256>;
+
+const Ranks& byteRanks()
+{
+    static const Ranks ranks = [] {
+        Ranks r{};
+        for (int b = 0; b < 256; ++b)
+            r[size_t(b)] = uchar(b);
+        return r;
+    }();
+    return ranks;
+}
+
+// The Windows-1252 bytes ranked by the UTF-16 code units they decode to
+// (the decoding gives every byte its own unit).
+const Ranks& utf16Ranks()
+{
+    static const Ranks ranks = [] {
+        std::array<std::pair<quint16, int>, 256> units{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            units[size_t(b)] = {fromAnsi(QByteArrayView(&c, 1)).at(0).unicode(), b};
+        }
+        std::sort(units.begin(), units.end());
+        Ranks r{};
+        for (int i = 0; i < 256; ++i)
+            r[size_t(units[size_t(i)].second)] = uchar(i);
+        // ASCII decodes to itself, below every other byte's unit.
+        for (int b = 0; b < 128; ++b)
+            Q_ASSERT(r[size_t(b)] == b);
+        return r;
+    }();
+    return ranks;
+}
+
+// Eight ranked bytes from `from` on as a big-endian number, the bytes past
+// the text's end as zeros. The pool is padded, so the load never leaves it.
+inline quint64 windowAt(const uchar* text, qint32 length, qint32 from)
+{
+    const qint32 left = length - from;
+    if (left <= 0)
+        return 0;
+    const quint64 v = qFromBigEndian<quint64>(text + from);
+    return left >= 8 ? v : v & (~quint64(0) << (8 * (8 - left)));
+}
+
+constexpr int kWindows = 3;        // windows an item carries
+constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
+
+// The ranked texts start in the pool in file order, so the first windows of
+// all items are read front to back; only texts still equal after 24 bytes
+// are read again, out of order.
+void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const uchar* pool)
+{
+    constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
+    constexpr qint32 kBlock = 8 * kWindows;
+    scratch.resize(items.size());
+    for (TextRef& t : items) {
+        for (int w = 0; w < kWindows; ++w)
+            t.key[w] = windowAt(pool + t.offset, t.length, 8 * w);
+    }
+    struct Range {
+        size_t begin, end;
+        qint32 depth;
+    };
+    std::vector<Range> pending{{0, items.size(), 0}}; // a work list, not recursion: the depth is the data's
+    while (!pending.empty()) {
+        const Range r = pending.back();
+        pending.pop_back();
+        TextRef* const a = items.data() + r.begin;
+        const size_t n = r.end - r.begin;
+        const qint32 blockStart = r.depth - r.depth % kBlock;
+        if (r.depth > 0 && r.depth == blockStart) {
+            // Past the windows read so far: the next ones, for this range only.
+            for (size_t i = 0; i < n; ++i) {
+                for (int w = 0; w < kWindows; ++w)
+                    a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
+            }
+        }
+        const int window = (r.depth - blockStart) / 8;
+        if (n <= kSmall) {
+            // The texts are equal up to r.depth: compare the windows from
+            // there, then the bytes past them; a text that ends first is smaller.
+            auto less = [&](const TextRef& x, const TextRef& y) {
+                for (int w = window; w < kWindows; ++w) {
+                    if (x.key[w] != y.key[w])
+                        return x.key[w] < y.key[w];
+                }
+                const qint32 from = blockStart + kBlock;
+                const qint32 common = std::min(x.length, y.length) - from;
+                if (common > 0) {
+                    const int c = std::memcmp(pool + x.offset + from, pool + y.offset + from, size_t(common));
+                    if (c != 0)
+                        return c < 0;
+                }
+                return x.length < y.length;
+            };
+            for (size_t i = 1; i < n; ++i) {
+                const TextRef moving = a[i];
+                size_t j = i;
+                for (; j > 0 && less(moving, a[j - 1]); --j)
+                    a[j] = a[j - 1];
+                a[j] = moving;
+            }
+            continue;
+        }
+        const int shift = 56 - 8 * (r.depth % 8);
+        // Bucket 0: the texts that end here; bucket 1 + rank: the others.
+        auto bucketOf = [&](const TextRef& t) {
+            return r.depth < t.length ? 1 + quint32((t.key[window] >> shift) & 0xFF) : 0;
+        };
+        // Texts that share a long beginning are alike at many bytes in a row:
+        // that needs no counting and nothing moves.
+        const quint32 firstBucket = bucketOf(a[0]);
+        size_t alike = 1;
+        while (alike < n && bucketOf(a[alike]) == firstBucket)
+            ++alike;
+        if (alike == n) {
+            if (firstBucket != 0)
+                pending.push_back({r.begin, r.end, r.depth + 1});
+            continue;
+        }
+        std::array<quint32, 257> end{}; // counts, then where each bucket ends
+        end[firstBucket] = quint32(alike);
+        for (size_t i = alike; i < n; ++i)
+            ++end[bucketOf(a[i])];
+        std::array<quint32, 257> next; // where the next item of each bucket goes
+        quint32 sum = 0;
+        for (size_t b = 0; b < 257; ++b) {
+            next[b] = sum;
+            sum += end[b];
+            end[b] = sum;
+        }
+        TextRef* const out = scratch.data() + r.begin;
+        for (size_t i = 0; i < n; ++i)
+            out[next[bucketOf(a[i])]++] = a[i];
+        std::copy(out, out + n, a);
+        for (size_t b = 1; b < 257; ++b) {
+            const quint32 begin = end[b - 1];
+            if (end[b] - begin > 1)
+                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1});
+        }
+    }
+}
+
+template <typename TextOf>
+void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<TextRef>& items,
+                  std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
+{
+    items.resize(count);
+    pool.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArrayView text = textOf(i);
+        items[i].offset = qsizetype(pool.size());
+        items[i].length = qint32(text.size());
+        items[i].index = qint32(i);
+        const size_t at = pool.size();
+        pool.resize(at + size_t(text.size()));
+        if (!text.isEmpty())
+            std::memcpy(pool.data() + at, text.data(), size_t(text.size()));
+    }
+    // Both tables leave the ASCII bytes as they are: only bytes with the high
+    // bit set, which are rare, need their rank looked up.
+    if (&rank != &byteRanks()) {
+        uchar* p = pool.data();
+        const size_t size = pool.size();
+        size_t k = 0;
+        for (; k + 8 <= size; k += 8) {
+            quint64 word;
+            std::memcpy(&word, p + k, 8);
+            if (word & kHighBits) {
+                for (size_t j = k; j < k + 8; ++j)
+                    p[j] = rank[p[j]];
+            }
+        }
+        for (; k < size; ++k)
+            p[k] = rank[p[k]];
+    }
+    pool.resize(pool.size() + kPoolPadding, 0);
+    sortTexts(items, scratch, pool.data());
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = items[i].index;
+}
+
+// The titles in a collation other than C's, by the collator's sort keys.
+void orderByCollator(const FoundTitles& found, const QLocale& locale, std::vector<int>& order)
+{
+    const size_t count = found.rows.size();
+    const QCollator collator(locale);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(count);
+    for (const FoundTitle& r : found.rows)
+        keys.push_back(collator.sortKey(fromAnsi(found.titleText(r))));
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+} // namespace
+
+void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vector<int>& order, const QLocale& locale)
+{
+    const auto& rows = found.rows;
+    const size_t count = rows.size();
+    switch (cmp) {
+    case ResultComparison::Title:
+        orderByTexts(
+            count, byteRanks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool, order);
+        return;
+    case ResultComparison::CDName:
+        orderByTexts(
+            count, byteRanks(), [&](size_t i) { return found.cdNameText(rows[i]); }, m_items, m_scratch, m_pool, order);
+        return;
+    case ResultComparison::Album:
+        orderByTexts(
+            count, byteRanks(), [&](size_t i) { return found.albumText(rows[i]); }, m_items, m_scratch, m_pool, order);
+        return;
+    case ResultComparison::Size: {
+        // The size text denotes the size exactly, so its number is the size itself.
+        order.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return rows[size_t(a)].size < rows[size_t(b)].size; });
+        return;
+    }
+    case ResultComparison::None:
+        // The C locale compares UTF-16 code units; any other has its collator.
+        if (locale.language() == QLocale::C)
+            orderByTexts(
+                count, utf16Ranks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool,
+                order);
+        else
+            orderByCollator(found, locale, order);
+        return;
+    }
+}
+
+std::vector<int> orderResults(const FoundTitles& found, ResultComparison cmp, const QLocale& locale)
+{
+    std::vector<int> order;
+    ResultSorter().sort(found, cmp, order, locale);
+    return order;
+}
+
+} // namespace lorvo

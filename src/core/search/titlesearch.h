@@ -1,0 +1,167 @@
+#pragma once
+// Searching the whole catalogue by title: software titles in Main.scl or
+// melodies in Melody.scl, whatever their category. Only the letters a to z
+// are folded to upper case for the comparison; every other byte, accented
+// letters included, must be equal.
+#include "core/catalogue/catalogue.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLocale>
+#include <vector>
+
+class QIODevice;
+
+namespace lorvo {
+
+// The text with a..z turned into A..Z and every other byte unchanged.
+QByteArray foldLetters(QByteArrayView text);
+
+// The test a title has to pass: the folded query occurs in the folded title,
+// at its start when fromStart is set. An empty query matches every title.
+class TitleQuery {
+public:
+    TitleQuery(QByteArrayView text, bool fromStart);
+    bool matches(QByteArrayView title) const;
+    // The same for a title whose memory may be read 64 bytes from its start
+    // when it is at most 64 bytes long, and 7 bytes past its end otherwise
+    // (inside a record, for instance).
+    bool matchesPadded(const char* title, qsizetype length) const;
+
+private:
+    QByteArray m_folded;
+    bool m_fromStart;
+};
+
+// One hit, kept small so that 100 000 of them fill and sort quickly. Its
+// title lives in FoundTitles::titleBytes; a melody's CD name and album title
+// are its album's, in FoundTitles::albums.
+struct FoundTitle {
+    enum Kind : char { Software = 'S', Melody = 'M' };
+
+    qint64 size = 0;
+    qsizetype titleOffset = 0; // into FoundTitles::titleBytes
+    qint32 code = 0;
+    qint32 albumCode = 0; // melodies: the software record the melody belongs to
+    qint32 album = -1;    // melodies: index into FoundTitles::albums; -1: no album
+    quint8 titleLength = 0;
+    quint8 cdNameLength = 0; // software titles
+    Kind kind = Software;
+    char cdName[11]; // software titles
+
+    // The ID the title carries on a designed CD: "S" or "M" and the code.
+    QByteArray id() const;
+};
+
+struct FoundAlbum {
+    QByteArray title;
+    QByteArray cdName;
+};
+
+struct FoundTitles {
+    std::vector<FoundTitle> rows;   // in file order
+    std::vector<char> titleBytes;   // the titles of all rows, one after the other
+    std::vector<FoundAlbum> albums; // one per album found
+
+    QByteArrayView titleText(const FoundTitle& row) const
+    {
+        return {titleBytes.data() + row.titleOffset, row.titleLength};
+    }
+    QByteArrayView cdNameText(const FoundTitle& row) const
+    {
+        if (row.kind == FoundTitle::Software)
+            return {row.cdName, row.cdNameLength};
+        return row.album >= 0 ? QByteArrayView(albums[size_t(row.album)].cdName) : QByteArrayView();
+    }
+    QByteArrayView albumText(const FoundTitle& row) const
+    {
+        return row.kind == FoundTitle::Melody && row.album >= 0 ? QByteArrayView(albums[size_t(row.album)].title)
+                                                                : QByteArrayView();
+    }
+    // Appends a row with the given title; the caller sets the rest.
+    FoundTitle& append(FoundTitle::Kind kind, qint32 code, qint64 size, QByteArrayView title);
+    void clear()
+    {
+        rows.clear();
+        titleBytes.clear();
+        albums.clear();
+    }
+    // Drops the rows from `count` on (and their titles).
+    void truncate(size_t count);
+};
+
+// Appends every software title of Main.scl that passes the query, in file
+// order, and returns how many it appended. On a read failure the titles
+// appended so far stay and FileError is thrown.
+int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out);
+
+// Appends every melody of Melody.scl that passes the query, in file order,
+// with the CD name and title of its album: the first software record whose
+// Code is the melody's AlbumCode, or nothing. All albums are looked up in one
+// pass over Main.scl. Returns how many melodies it appended. A failure while
+// Melody.scl is read keeps the melodies read so far (with their albums) and
+// throws its FileError; a failure of Main.scl removes the melodies of this
+// search again, since their albums are unknown, and throws.
+int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out);
+
+// The reading halves of the two searches over an open device; `name` names
+// it in a FileError. A melody appended here has no album yet: attachAlbums
+// finds them.
+void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out);
+void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out);
+// Gives the melodies from row `first` on their album's CD name and title, in
+// one pass over Main.scl. Throws FileError.
+void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first);
+
+// The orders of the results list. None: no header clicked yet, titles in the
+// user's locale collation.
+enum class ResultComparison { None, Title, Size, CDName, Album };
+
+// Results columns: Title, Size, CD Name, Album, Code. A click on Code keeps
+// the comparison in force.
+constexpr ResultComparison resultComparisonForColumn(int column, ResultComparison inForce)
+{
+    switch (column) {
+    case 0:
+        return ResultComparison::Title;
+    case 1:
+        return ResultComparison::Size;
+    case 2:
+        return ResultComparison::CDName;
+    case 3:
+        return ResultComparison::Album;
+    default:
+        return inForce;
+    }
+}
+
+// The display order of the rows (indexes into found.rows), ascending by cmp.
+// Texts compare as unsigned bytes; sizes as numbers; None compares the titles
+// in the locale's collation (the user's unless told). Rows that compare equal
+// keep their file order.
+std::vector<int> orderResults(const FoundTitles& found, ResultComparison cmp,
+                              const QLocale& locale = QLocale::system());
+
+// The same, for a list that is sorted again and again: it keeps its working
+// memory from one sort to the next instead of allocating it afresh, and
+// fills `order` in place.
+class ResultSorter {
+public:
+    void sort(const FoundTitles& found, ResultComparison cmp, std::vector<int>& order,
+              const QLocale& locale = QLocale::system());
+
+    // One text being sorted (working memory only).
+    struct Item {
+        quint64 key[3];   // three windows of eight ranked bytes
+        qsizetype offset; // of the ranked text in the pool
+        qint32 length;
+        qint32 index;
+    };
+
+private:
+    std::vector<Item> m_items;
+    std::vector<Item> m_scratch;
+    std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
+};
+
+} // namespace lorvo

@@ -1,0 +1,308 @@
+#include "gui/windows/findwindow.h"
+
+#include "core/text/codec.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/icons.h"
+#include "gui/common/titlelistview.h"
+#include "gui/windows/findresultsmodel.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lorvo {
+
+namespace {
+
+constexpr int kTitleMaxLength = 70;
+constexpr int kSizeWidth = 58;
+constexpr int kCDNameWidth = 80;
+constexpr int kAlbumWidth = 150;
+constexpr int kWidth = 560;
+constexpr int kHeight = 400;
+const QColor kListBackground(240, 250, 255);
+
+QFont windowFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSize(8);
+    return f;
+}
+
+void makeBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+QGroupBox* captionedGroup(const QString& caption, const char* name)
+{
+    auto* gb = new QGroupBox(caption);
+    gb->setObjectName(QLatin1String(name));
+    // Only the caption is bold blue; the contents keep their own fonts and colours.
+    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
+    return gb;
+}
+
+void setHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+} // namespace
+
+TfrmFind::TfrmFind(const Catalogue& catalogue, Dialogs& dialogs, char decimalSeparator, AddTitles addTitles,
+                   QWidget* parent)
+    : QMainWindow(parent), m_catalogue(catalogue), m_dialogs(dialogs), m_sep(decimalSeparator),
+      m_addTitles(std::move(addTitles))
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find Software"));
+    // Closing destroys the window with its results; an open Find window
+    // never keeps the program running once the main window has closed.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(windowFont());
+    buildLayout();
+    resize(kWidth, kHeight);
+}
+
+TfrmFind::~TfrmFind() = default;
+
+void TfrmFind::buildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->setSpacing(3);
+
+    // Title field, type and commands side by side.
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    QGroupBox* gbTitle = captionedGroup(QStringLiteral("Title"), "gbTitle");
+    auto* titleLayout = new QVBoxLayout(gbTitle);
+    titleLayout->setContentsMargins(4, 2, 4, 4);
+    m_efTitle = new QLineEdit;
+    m_efTitle->setObjectName(QStringLiteral("efTitle"));
+    m_efTitle->setMaxLength(kTitleMaxLength);
+    makeBold(m_efTitle);
+    setHint(m_efTitle, QStringLiteral("Title"));
+    connect(m_efTitle, &QLineEdit::returnPressed, this, &TfrmFind::btnFindClick);
+    titleLayout->addWidget(m_efTitle);
+    top->addWidget(gbTitle, 1);
+
+    QGroupBox* rgType = captionedGroup(QStringLiteral("Type"), "rgType");
+    auto* typeLayout = new QHBoxLayout(rgType);
+    typeLayout->setContentsMargins(4, 2, 4, 4);
+    m_rgType = new QButtonGroup(rgType);
+    m_rgType->setObjectName(QStringLiteral("rgTypeButtons"));
+    const char* const items[] = {"Software", "Melody"};
+    for (int i = 0; i < 2; ++i) {
+        auto* item = new QRadioButton(QString::fromLatin1(items[i]));
+        item->setObjectName(QStringLiteral("rgType") + QString::fromLatin1(items[i]));
+        // The caption's blue is for the caption only.
+        item->setStyleSheet(QStringLiteral("font-weight: normal; color: palette(window-text);"));
+        m_rgType->addButton(item, i);
+        typeLayout->addWidget(item);
+    }
+    m_rgType->button(Software)->setChecked(true);
+    // Only a change of the chosen item counts, not a click on the chosen one.
+    connect(m_rgType, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            rgTypeClick();
+    });
+    top->addWidget(rgType, 0);
+
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_btnFind = addCommand(bar, "btnFind", "Find", 8);
+    m_btnAdd = addCommand(bar, "btnAdd", "Add", 0);
+    m_btnMatch = addCommand(bar, "btnMatch", "Match only from the start", 12);
+    m_btnMatch->setCheckable(true);
+    m_btnMatch->setChecked(false);
+    connect(m_btnFind, &QAction::triggered, this, &TfrmFind::btnFindClick);
+    connect(m_btnAdd, &QAction::triggered, this, &TfrmFind::btnAddClick);
+    top->addWidget(bar, 0, Qt::AlignBottom);
+    layout->addLayout(top);
+
+    QGroupBox* gbResults = captionedGroup(QStringLiteral("Results List"), "gbResults");
+    auto* resultsLayout = new QVBoxLayout(gbResults);
+    resultsLayout->setContentsMargins(4, 4, 4, 4);
+    m_model = new FindResultsModel(m_sep, this);
+    m_lvResult = new TitleListView;
+    m_lvResult->setObjectName(QStringLiteral("lvResult"));
+    m_lvResult->setRootIsDecorated(false);
+    m_lvResult->setItemsExpandable(false);
+    m_lvResult->setUniformRowHeights(true);
+    m_lvResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvResult->setAllColumnsShowFocus(true);
+    m_lvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvResult->setSortingEnabled(false);
+    makeBold(m_lvResult);
+    QPalette pal = m_lvResult->palette();
+    pal.setColor(QPalette::Base, kListBackground);
+    m_lvResult->setPalette(pal);
+    m_lvResult->setModel(m_model);
+    QHeaderView* header = m_lvResult->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(true);
+    header->setSectionResizeMode(FindResultsModel::Title, QHeaderView::Stretch);
+    for (int c : {FindResultsModel::Size, FindResultsModel::CDName, FindResultsModel::Album})
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+    header->resizeSection(FindResultsModel::Size, kSizeWidth);
+    header->resizeSection(FindResultsModel::CDName, kCDNameWidth);
+    header->resizeSection(FindResultsModel::Album, kAlbumWidth);
+    m_lvResult->setColumnHidden(FindResultsModel::Album, true);
+    m_lvResult->setColumnHidden(FindResultsModel::Code, true);
+    connect(header, &QHeaderView::sectionClicked, this, &TfrmFind::lvResultColumnClick);
+    connect(m_lvResult, &TitleListView::addRequested, this, &TfrmFind::btnAddClick);
+    resultsLayout->addWidget(m_lvResult, 1);
+
+    auto* itemsRow = new QHBoxLayout;
+    itemsRow->setSpacing(4);
+    itemsRow->addWidget(new QLabel(QStringLiteral("Items:")));
+    m_lblItems = new QLabel(QStringLiteral("0"));
+    m_lblItems->setObjectName(QStringLiteral("lblItems"));
+    makeBold(m_lblItems);
+    itemsRow->addWidget(m_lblItems, 1);
+    resultsLayout->addLayout(itemsRow);
+    layout->addWidget(gbResults, 1);
+    setCentralWidget(central);
+
+    // One panel: the hint of the control under the mouse.
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(status);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    m_efTitle->setFocus();
+}
+
+QAction* TfrmFind::addCommand(QToolBar* bar, const char* name, const char* hint, int icon)
+{
+    const QString text = QString::fromLatin1(hint);
+    auto* action = new QAction(imageListIcon(icon), text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(text);
+    action->setStatusTip(text);
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+        button->setObjectName(QLatin1String(name));
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    return action;
+}
+
+void TfrmFind::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TfrmFind::Type TfrmFind::type() const
+{
+    return m_rgType->checkedId() == Melody ? Melody : Software;
+}
+
+void TfrmFind::btnFindClick()
+{
+    // The text as typed, blanks included.
+    const QString text = m_efTitle->text();
+    if (text.isEmpty())
+        return;
+    const bool fromStart = m_btnMatch->isChecked();
+    const std::optional<int> count =
+        type() == Software ? softwareSearch(text, fromStart) : melodySearch(text, fromStart);
+    if (count)
+        m_lblItems->setText(QString::number(*count));
+}
+
+std::optional<int> TfrmFind::softwareSearch(const QString& text, bool fromStart)
+{
+    return search(FoundTitle::Software, text, fromStart);
+}
+
+std::optional<int> TfrmFind::melodySearch(const QString& text, bool fromStart)
+{
+    return search(FoundTitle::Melody, text, fromStart);
+}
+
+std::optional<int> TfrmFind::search(FoundTitle::Kind kind, const QString& text, bool fromStart)
+{
+    const QByteArray query = toAnsi(text);
+    if (fromAnsi(query) != text) {
+        // A character outside the catalogue's code page occurs in no title;
+        // encoded as '?' it would find the titles holding a '?'.
+        m_model->clear();
+        return 0;
+    }
+    try {
+        return m_model->search(m_catalogue, kind, TitleQuery(query, fromStart));
+    } catch (const FileError& e) {
+        m_dialogs.error(this, e.message());
+        return std::nullopt;
+    }
+}
+
+void TfrmFind::rgTypeClick()
+{
+    m_model->clear();
+    const bool melodies = type() == Melody;
+    m_lvResult->setColumnHidden(FindResultsModel::Album, !melodies);
+    if (melodies)
+        m_lvResult->header()->resizeSection(FindResultsModel::Album, kAlbumWidth);
+}
+
+std::vector<CDRow> TfrmFind::selectedTitles() const
+{
+    return m_model->titleRows(m_lvResult->selectionModel()->selectedRows(FindResultsModel::Title));
+}
+
+void TfrmFind::btnAddClick()
+{
+    const std::vector<CDRow> rows = selectedTitles();
+    // Nothing selected: nothing happens, not even a refresh of the free space.
+    if (rows.empty() || !m_addTitles)
+        return;
+    // A copy: the window may be closed, and so destroyed, while a message box of the add is open.
+    const AddTitles add = m_addTitles;
+    add(rows);
+}
+
+void TfrmFind::lvResultColumnClick(int column)
+{
+    static_assert(FindResultsModel::Title == 0 && FindResultsModel::Size == 1 && FindResultsModel::CDName == 2 &&
+                  FindResultsModel::Album == 3);
+    m_model->sortBy(resultComparisonForColumn(column, m_model->comparison()));
+}
+
+} // namespace lorvo
