@@ -1,14 +1,19 @@
 // Opening the Melodies window of an album of 10 000 melodies in a catalogue of
 // 1 000 000 melodies, against its floor: a raw chunked read of the same
-// Melody.scl. The work runs from the View command (an album selected in the
-// software list) until the window's list is filled; the paint that follows is
-// shown beside it. Work and floor alternate run by run, and the figure is the
-// median of the per-pair ratios, in processor time.
+// Melody.scl. The figure with the limit runs from the View command (an album
+// selected in the software list) until the new window's list is filled, the
+// moment the command goes on to show the window; the show, the first paint
+// and the core's read alone are shown beside it. Work and floor alternate run
+// by run, and each figure is the median of the per-pair ratios, in processor
+// time. The catalogue is made once by the catalogue maker's synthetic options
+// (100 albums in one album category, 10 000 melodies each).
 #include "benchsupport.h"
 
+#include "core/albums/albums.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "gui/windows/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
@@ -122,18 +127,45 @@ void closeWindows()
         delete w;
 }
 
-// The View button with an album selected in the software list: the window is
+// The View button with an album selected in the software list: a window is
 // made, its list filled from Melody.scl, and shown.
-void viewToFilledList()
+void viewCommand()
 {
     setup().window->action(QStringLiteral("btnView"))->trigger();
 }
 
-// The same, with the window's first paint.
-void viewToPaintedWindow()
+// Notes the moment the View command, its new window filled, goes on to show
+// it: showing begins by polishing the window.
+class FilledProbe : public QObject {
+public:
+    std::clock_t at = 0;
+    int rowsThen = -1;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && at == 0) {
+            if (auto* window = qobject_cast<TfrmMelody*>(watched)) {
+                at = std::clock();
+                rowsThen = window->melodyModel()->rowCount();
+            }
+        }
+        return false;
+    }
+};
+
+int g_unfilledAtShow = 0; // runs whose window was polished before its list was filled
+
+// From the View command to the filled list (the figure with the limit).
+double viewToFilledList()
 {
-    viewToFilledList();
-    QCoreApplication::processEvents();
+    FilledProbe probe;
+    qApp->installEventFilter(&probe);
+    const std::clock_t start = std::clock();
+    viewCommand();
+    const std::clock_t end = std::clock();
+    qApp->removeEventFilter(&probe);
+    if (probe.rowsThen != setup().listed)
+        ++g_unfilledAtShow;
+    return double((probe.at != 0 ? probe.at : end) - start) / CLOCKS_PER_SEC;
 }
 
 double cpuSeconds(void (*fn)())
@@ -141,6 +173,36 @@ double cpuSeconds(void (*fn)())
     const std::clock_t start = std::clock();
     fn();
     return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// From the View command to the shown window, before its first paint.
+double viewToShownWindow()
+{
+    return cpuSeconds(viewCommand);
+}
+
+// The same, with the window's first paint.
+void viewAndPaint()
+{
+    viewCommand();
+    QCoreApplication::processEvents();
+}
+
+double viewToPaintedWindow()
+{
+    return cpuSeconds(viewAndPaint);
+}
+
+// The core alone: the album's rows read from Melody.scl.
+double coreFill()
+{
+    const Catalogue catalogue(setup().folder);
+    std::vector<MelodyRow> rows;
+    const std::clock_t start = std::clock();
+    readAlbumMelodies(catalogue, 1, rows);
+    const std::clock_t end = std::clock();
+    benchmark::DoNotOptimize(rows.data());
+    return double(end - start) / CLOCKS_PER_SEC;
 }
 
 double rawSeconds()
@@ -191,7 +253,7 @@ void printSummary()
     // One pass: what one open reads, against the file's size.
     closeWindows();
     const qint64 before = bytesReadSoFar();
-    viewToFilledList();
+    viewCommand();
     const qint64 after = bytesReadSoFar();
     const TfrmMelody* w = openWindow();
     s.listed = w ? w->melodyModel()->rowCount() : 0;
@@ -201,21 +263,22 @@ void printSummary()
 
     std::printf("\nMelodies window of one album against a raw chunked read of Melody.scl (processor time, median of "
                 "%d alternating pairs' ratios)\n%s: %lld bytes; %d melodies listed; %.3f passes over the file "
-                "(bytes read / file size); %d message boxes\n",
-                kPairs, qPrintable(s.melodyPath), qlonglong(QFileInfo(s.melodyPath).size()), s.listed, passes,
-                s.dialogs.messages);
+                "(bytes read / file size)\n",
+                kPairs, qPrintable(s.melodyPath), qlonglong(QFileInfo(s.melodyPath).size()), s.listed, passes);
     std::printf("%-40s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
     const struct {
         const char* name;
-        void (*run)();
+        double (*measure)();
         double limit; // 0: shown for information
     } works[] = {{"View to filled list", viewToFilledList, kLimit},
-                 {"  ... plus the window's first paint", viewToPaintedWindow, 0}};
+                 {"  ... to the shown window", viewToShownWindow, 0},
+                 {"  ... to the painted window", viewToPaintedWindow, 0},
+                 {"  core: the album's rows from the file", coreFill, 0}};
     for (const auto& work : works) {
         std::vector<double> workTimes, rawTimes, ratios;
         for (int i = 0; i < kPairs; ++i) {
             const double raw = rawSeconds();
-            const double t = cpuSeconds(work.run);
+            const double t = work.measure();
             closeWindows();
             rawTimes.push_back(raw);
             workTimes.push_back(t);
@@ -230,6 +293,8 @@ void printSummary()
             std::printf("%-40s %10.2f %10.2f %8.2f %6s\n", work.name, median(workTimes) * 1e3, median(rawTimes) * 1e3,
                         ratio, "-");
     }
+    std::printf("%d message boxes; %d runs whose list was not filled when the window was shown\n", s.dialogs.messages,
+                g_unfilledAtShow);
 }
 
 } // namespace
@@ -245,9 +310,8 @@ int main(int argc, char** argv)
         return 1;
     setup(); // write the catalogue and open the main window before anything is timed
     benchmark::RegisterBenchmark("raw read Melody.scl", BM_RawMelody)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("View to filled list", BM_Open, &viewToFilledList)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewToPaintedWindow)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("View to shown window", BM_Open, &viewCommand)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     printSummary();
     benchmark::Shutdown();

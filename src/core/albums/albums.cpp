@@ -4,33 +4,29 @@
 #include "core/text/numbers.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QLocale>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace lorvo {
 
 namespace {
 
-// Called for each of the file's records: only the album's melodies are
-// decoded, the rest cost one comparison.
-struct AlbumFilter {
-    qint32 albumCode;
-    std::vector<MelodyRow>* rows;
-    bool operator()(const char* record) const
-    {
-        if (qFromLittleEndian<qint32>(record + mel::AlbumCode) != albumCode)
-            return true;
-        const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
-        MelodyRow& row = rows->emplace_back();
-        row.code = qFromLittleEndian<qint32>(record + mel::Code);
-        row.size = qFromLittleEndian<qint64>(record + mel::Size);
-        row.titleLength = quint8(title.size());
-        std::memcpy(row.title, title.data(), size_t(title.size()));
-        return true;
-    }
-};
+// About 64 KiB of whole records: a record never straddles two reads.
+constexpr qsizetype kChunkBytes = (64 * 1024 / kMelodyRecordSize) * kMelodyRecordSize;
+
+void appendMelody(const char* record, std::vector<MelodyRow>& rows)
+{
+    const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
+    MelodyRow& row = rows.emplace_back();
+    row.code = qFromLittleEndian<qint32>(record + mel::Code);
+    row.size = qFromLittleEndian<qint64>(record + mel::Size);
+    row.titleLength = quint8(title.size());
+    std::memcpy(row.title, title.data(), size_t(title.size()));
+}
 
 int sign(qint64 v)
 {
@@ -41,12 +37,41 @@ int sign(qint64 v)
 
 void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector<MelodyRow>& rows)
 {
-    forEachRecord(catalogue.filePath(kMelodyFile), kMelodyRecordSize, AlbumFilter{albumCode, &rows});
+    QFile file(catalogue.filePath(kMelodyFile));
+    // Unbuffered: the chunks go straight from the system into our buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileError(file.fileName(), file.errorString());
+    readAlbumMelodies(file, file.fileName(), albumCode, rows);
 }
 
 void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode, std::vector<MelodyRow>& rows)
 {
-    forEachRecord(device, name, kMelodyRecordSize, AlbumFilter{albumCode, &rows});
+    // A long album is one run among a million melodies: the test of each
+    // record stays inline, only the album's own records are decoded.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
+    for (;;) {
+        qsizetype filled = 0;
+        bool failed = false;
+        while (filled < kChunkBytes) {
+            const qint64 got = device.read(buffer.get() + filled, kChunkBytes - filled);
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            filled += qsizetype(got);
+        }
+        // A tail shorter than a record is never read.
+        const char* const end = buffer.get() + (filled - filled % kMelodyRecordSize);
+        for (const char* record = buffer.get(); record < end; record += kMelodyRecordSize) {
+            if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
+                appendMelody(record, rows);
+        }
+        // The whole records that did arrive are kept before the failure is reported.
+        if (failed)
+            throw FileError(name, device.errorString(), FileError::Operation::Read);
+        if (filled < kChunkBytes)
+            return;
+    }
 }
 
 Comparison melodyComparisonForColumn(int column, Comparison inForce)

@@ -26,6 +26,7 @@ constexpr int kMinWidth = 524;
 constexpr int kMinHeight = 450;
 constexpr int kSizeColumnWidth = 58;
 const QColor kListBackground(240, 250, 255);
+const QColor kCaptionColour(0, 0, 255);
 
 void setHint(QWidget* widget, const QString& hint)
 {
@@ -50,7 +51,14 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
 
     m_gbMelodies = new QGroupBox(QStringLiteral("Melody List"));
     m_gbMelodies->setObjectName(QStringLiteral("gbMelodies"));
-    m_gbMelodies->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
+    // The caption bold and blue like the main window's; the only content is
+    // the list, bold as well, whose rows keep their own colours.
+    QFont captionFont = m_gbMelodies->font();
+    captionFont.setBold(true);
+    m_gbMelodies->setFont(captionFont);
+    QPalette captionPalette = m_gbMelodies->palette();
+    captionPalette.setColor(QPalette::WindowText, kCaptionColour);
+    m_gbMelodies->setPalette(captionPalette);
     auto* gbLayout = new QVBoxLayout(m_gbMelodies);
     gbLayout->setContentsMargins(4, 4, 4, 4);
 

@@ -7,6 +7,8 @@
 #include "gui/windows/melodywindow.h"
 #include "tests/gui/main/mainwindowharness.h"
 
+#include <QAbstractItemModelTester>
+#include <QEnterEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -368,6 +370,26 @@ private slots:
         QCOMPARE(column(second, 0), (QStringList{"Night", "Day"}));
     }
 
+    // The status bar shows the hint of the button under the mouse.
+    void hints()
+    {
+        MelodyHarness m;
+        TfrmMelody* window = m.openFromList(GoldenHits);
+        QVERIFY(window);
+        auto* panel = window->findChild<QLabel*>(QStringLiteral("StatusBarPanel0"));
+        QVERIFY(panel);
+        for (const char* name : {"btnAdd", "btnClose"}) {
+            QPushButton* b = button(window, name);
+            // The mouse comes over the button (sent directly: the offscreen
+            // platform may route the move to the main window beneath).
+            const QPointF at = b->rect().center();
+            QEnterEvent enter(at, at, b->mapToGlobal(at));
+            QCoreApplication::sendEvent(b, &enter);
+            QCOMPARE(panel->text(), b->toolTip());
+        }
+        QCOMPARE(panel->text(), QStringLiteral("Close"));
+    }
+
     void closing_data()
     {
         QTest::addColumn<QString>("how");
@@ -414,6 +436,7 @@ private slots:
         MelodyHarness m;
         TfrmMelody* window = m.openFromList(GoldenHits);
         QVERIFY(window);
+        QAbstractItemModelTester tester(window->melodyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         selectMelodies(window, {1}); // alpha
         QHeaderView* header = window->melodyList()->header();
         for (int section : clicks) {
