@@ -4,6 +4,7 @@
 #include "core/text/codec.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/windows/melodylistmodel.h"
 
 #include <QGroupBox>
@@ -25,14 +26,7 @@ namespace {
 constexpr int kMinWidth = 524;
 constexpr int kMinHeight = 450;
 constexpr int kSizeColumnWidth = 58;
-const QColor kListBackground(240, 250, 255);
 const QColor kCaptionColour(0, 0, 255);
-
-void setHint(QWidget* widget, const QString& hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
 
 } // namespace
 
@@ -51,11 +45,10 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
 
     m_gbMelodies = new QGroupBox(QStringLiteral("Melody List"));
     m_gbMelodies->setObjectName(QStringLiteral("gbMelodies"));
-    // The caption bold and blue like the main window's; the only content is
-    // the list, bold as well, whose rows keep their own colours.
-    QFont captionFont = m_gbMelodies->font();
-    captionFont.setBold(true);
-    m_gbMelodies->setFont(captionFont);
+    // The caption bold and blue like the main window's, set without a style
+    // sheet, which would cost every open a style sheet pass; the only content
+    // is the list, bold as well, whose rows keep their own colours.
+    makeBold(m_gbMelodies);
     QPalette captionPalette = m_gbMelodies->palette();
     captionPalette.setColor(QPalette::WindowText, kCaptionColour);
     m_gbMelodies->setPalette(captionPalette);
@@ -65,20 +58,8 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     m_model = new MelodyListModel(context.decimalSeparator, this);
     m_lvMelody = new TitleListView;
     m_lvMelody->setObjectName(QString::fromLatin1(kMelodyListName));
-    m_lvMelody->setRootIsDecorated(false);
-    m_lvMelody->setItemsExpandable(false);
-    m_lvMelody->setUniformRowHeights(true);
+    setReportStyle(m_lvMelody);
     m_lvMelody->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lvMelody->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lvMelody->setAllColumnsShowFocus(true);
-    m_lvMelody->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lvMelody->setSortingEnabled(false);
-    QFont bold = m_lvMelody->font();
-    bold.setBold(true);
-    m_lvMelody->setFont(bold);
-    QPalette pal = m_lvMelody->palette();
-    pal.setColor(QPalette::Base, kListBackground);
-    m_lvMelody->setPalette(pal);
     m_lvMelody->setModel(m_model);
     QHeaderView* header = m_lvMelody->header();
     header->setStretchLastSection(false);

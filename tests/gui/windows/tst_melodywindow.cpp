@@ -518,21 +518,18 @@ private slots:
         QVERIFY(h.freeText() != freeBefore);
     }
 
-    // Each window's drag carries its own selection with its own album CD name.
+    // Each window's drag carries its own selection with its own album CD
+    // name, and a drop on the designed CD adds exactly those rows.
     void twoWindowsDragTheirOwnRows()
     {
         MelodyHarness m;
+        MainWindowHarness& h = *m.h;
         TfrmMelody* golden = m.openFromList(GoldenHits);
         TfrmMelody* quiet = m.openFromList(QuietSongs);
         QVERIFY(golden && quiet && golden != quiet);
-        QList<TitleRows> payloads;
-        for (TfrmMelody* window : {golden, quiet}) {
-            window->melodyList()->setDragRunner([&payloads](QMimeData* mime) {
-                std::unique_ptr<QMimeData> owned(mime);
-                if (const std::optional<TitleRows> payload = unpackTitleRows(owned.get()))
-                    payloads.append(*payload);
-            });
-        }
+        std::vector<std::unique_ptr<QMimeData>> drags;
+        for (TfrmMelody* window : {golden, quiet})
+            window->melodyList()->setDragRunner([&drags](QMimeData* mime) { drags.emplace_back(mime); });
         selectMelodies(golden, {0, 2});
         dragRow(golden->melodyList(), 2);
         QTest::mouseClick(quiet->melodyList()->viewport(), Qt::LeftButton, {}, rowCentre(quiet->melodyList(), 1));
@@ -540,20 +537,36 @@ private slots:
         selectMelodies(golden, {0, 2});
         dragRow(golden->melodyList(), 0);
 
-        QCOMPARE(payloads.size(), 3);
+        QCOMPARE(drags.size(), size_t(3));
         const struct {
             QStringList ids;
             QByteArray cdName;
         } expected[] = {{{"M5", "M6"}, "AU-00001"}, {{"M2"}, "AU-2"}, {{"M5", "M6"}, "AU-00001"}};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(payloads[i].source, QStringLiteral("lvMelody"));
+        for (size_t i = 0; i < drags.size(); ++i) {
+            const std::optional<TitleRows> payload = unpackTitleRows(drags[i].get());
+            QVERIFY(payload);
+            QCOMPARE(payload->source, QStringLiteral("lvMelody"));
             QStringList ids;
-            for (const CDRow& row : payloads[i].rows) {
+            for (const CDRow& row : payload->rows) {
                 ids << QString::fromLatin1(row.id);
                 QCOMPARE(row.cdName, expected[i].cdName);
             }
             QCOMPARE(ids, expected[i].ids);
         }
+
+        // Dropped on the CD list, in tree mode on the tree: each row keeps its window's CD name.
+        QVERIFY(h.sendDrop(h.list(), QPoint(20, 20), drags[0].get()));
+        QTRY_COMPARE(h.rowIds(), (QStringList{"M6", "M5"}));
+        h.click("btnTree");
+        h.selectNode(h.cd().tree.root());
+        QVERIFY(h.sendDrop(h.tree(), QPoint(20, 20), drags[1].get()));
+        QTRY_COMPARE(h.rowIds(), (QStringList{"M6", "M2", "M5"}));
+        QStringList cdNames;
+        for (const CDRow& row : h.cd().rows)
+            cdNames << QString::fromLatin1(row.cdName);
+        QCOMPARE(cdNames, (QStringList{"AU-00001", "AU-2", "AU-00001"}));
+        QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{Zeta:M5,Beta:M6,Day:M2}"));
+        QCOMPARE(h.dialogs.calls().size(), 0);
     }
 
     // Opening from the tree: only an album with melodies shows a window; its CD
