@@ -1,5 +1,6 @@
 #include "gui/main/mainwindow.h"
 
+#include "core/albums/albums.h"
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
@@ -16,6 +17,7 @@
 #include "gui/savedcd/savedcdcommands.h"
 #include "gui/windows/infowindow.h"
 #include "gui/windows/findwindow.h"
+#include "gui/windows/melodywindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -192,7 +194,7 @@ QWidget* TfrmMain::buildLeftColumn()
     connect(m_lvMain->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lvMainColumnClick);
     connect(m_lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvMainChange);
     connect(m_lvMain, &TitleListView::addRequested, this, &TfrmMain::addSelectedTitles);
-    connect(m_lvMain, &TitleListView::viewRequested, this, &TfrmMain::viewCommand);
+    connect(m_lvMain, &TitleListView::viewRequested, this, &TfrmMain::btnViewClick);
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 
@@ -214,7 +216,7 @@ QWidget* TfrmMain::buildLeftColumn()
 
 void TfrmMain::buildCommandBar(QToolBar* bar)
 {
-    // The View menu items open windows of their own.
+    // Find, Info and the View command open windows of their own.
     QAction* add = addCommand(bar, "btnAdd", "Add", 0);
     addCommand(bar, "btnRemove", "Remove", 1);
     QAction* view = addCommand(bar, "btnView", "View", 2);
@@ -249,7 +251,11 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     dir->setVisible(false);
 
     connect(add, &QAction::triggered, this, &TfrmMain::addSelectedTitles);
-    connect(view, &QAction::triggered, this, &TfrmMain::viewCommand);
+    // The button runs the View command; its arrow drops the menu down, whose
+    // items open without the command's checks.
+    connect(view, &QAction::triggered, this, &TfrmMain::btnViewClick);
+    connect(software, &QAction::triggered, this, &TfrmMain::pmiSoftwareListClick);
+    connect(designed, &QAction::triggered, this, &TfrmMain::pmiDesignedCDClick);
     connect(about, &QAction::triggered, this, &TfrmMain::btnAboutClick);
     // Every click opens a new Find window of the application's own, which adds
     // its selection to the designed CD current at that moment.
@@ -395,7 +401,7 @@ void TfrmMain::wireDesignedCDs()
     // the tab switch are the CD set's own.
     connect(action(QStringLiteral("btnRemove")), &QAction::triggered, cds, &CDSetWidget::removeSelected);
     connect(action(QStringLiteral("btnNew")), &QAction::triggered, cds, &CDSetWidget::newCD);
-    connect(cds, &CDSetWidget::viewRequested, this, &TfrmMain::viewCommand);
+    connect(cds, &CDSetWidget::viewRequested, this, &TfrmMain::btnViewClick);
     connect(cds, &CDSetWidget::fileNameShown, m_filePanel, &QLabel::setText);
 
     QAction* btnTree = action(QStringLiteral("btnTree"));
@@ -681,6 +687,113 @@ void TfrmMain::sortSoftwareList(Comparison cmp)
 std::vector<CDRow> TfrmMain::selectedSoftwareTitles() const
 {
     return m_softwareModel->titleRows(m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title));
+}
+
+// ---------------------------------------------------------------- View command and Melodies windows
+
+struct TfrmMain::CDSelection {
+    bool any = false;  // tree mode: a node is selected; list mode: at least one row
+    bool tree = false; // read from the tree (tree mode) or the list
+    QByteArray id;     // the node's ID / the first selected row's ID
+    QByteArray title;  // the node's text / the row's title
+    QByteArray cdName; // the row's CD name (list mode)
+};
+
+TfrmMain::CDSelection TfrmMain::currentCDSelection() const
+{
+    CDSelection s;
+    const int index = m_cdSet->currentIndex();
+    s.tree = m_cdSet->viewMode() == ViewMode::Tree;
+    if (s.tree) {
+        if (const CDNode* node = m_cdSet->selectedNode(index)) {
+            s.any = true;
+            s.id = node->id();
+            s.title = node->text;
+        }
+    } else {
+        const std::vector<int> rows = m_cdSet->selectedRows(index);
+        if (!rows.empty()) {
+            const CDRow& row = m_cdSet->cd(index).rows[size_t(rows.front())];
+            s.any = true;
+            s.id = row.id;
+            s.title = row.title;
+            s.cdName = row.cdName;
+        }
+    }
+    return s;
+}
+
+MelodyWindowContext TfrmMain::melodyWindowContext()
+{
+    MelodyWindowContext context;
+    context.catalogue = m_catalogue;
+    context.dialogs = &m_dialogs;
+    context.decimalSeparator = m_sep;
+    context.addTitles = [this](const std::vector<CDRow>& rows) { m_cdSet->addTitles(rows); };
+    context.owner = this;
+    return context;
+}
+
+void TfrmMain::btnViewClick()
+{
+    // Whether the title selected on the current CD is an album: its category's Type.
+    std::optional<qint32> cdType;
+    const CDSelection selection = currentCDSelection();
+    if (const std::optional<qint32> code = selection.any ? softwareCodeOf(selection.id) : std::nullopt) {
+        try {
+            cdType = categoryTypeOf(m_catalogue, *code);
+        } catch (const FileError& e) {
+            m_dialogs.error(this, e.message());
+            return;
+        }
+    }
+    // Whether an album is selected in the software list: a row of an album category.
+    const std::optional<TCategoryRecord> category = selectedCategory();
+    const bool listAlbum =
+        m_lvMain->selectionModel()->hasSelection() && category && category->Type == kAlbumCategoryType;
+
+    switch (decideView(listAlbum, cdType == kAlbumCategoryType)) {
+    case ViewAction::ChooseFromMenu: {
+        const QWidget* button = findChild<QToolButton*>(QStringLiteral("btnView"));
+        m_popView->popup(button->mapToGlobal(QPoint(0, button->height())));
+        break;
+    }
+    case ViewAction::OpenForSoftwareList:
+        pmiSoftwareListClick();
+        break;
+    case ViewAction::OpenForDesignedCD:
+        pmiDesignedCDClick();
+        break;
+    case ViewAction::Nothing:
+        break;
+    }
+}
+
+void TfrmMain::pmiSoftwareListClick()
+{
+    const QModelIndexList selected = m_lvMain->selectionModel()->selectedRows(SoftwareListModel::Title);
+    if (selected.isEmpty())
+        return;
+    const std::optional<TCategoryRecord> category = selectedCategory();
+    if (!category || category->Type != kAlbumCategoryType)
+        return;
+    int first = selected.first().row();
+    for (const QModelIndex& index : selected)
+        first = std::min(first, index.row());
+    const SoftwareRow& row = m_softwareModel->rowAt(first);
+    TfrmMelody::openForListRow(melodyWindowContext(), row.code, row.titleText(), row.cdNameText());
+}
+
+void TfrmMain::pmiDesignedCDClick()
+{
+    const CDSelection selection = currentCDSelection();
+    const std::optional<qint32> code = selection.any ? softwareCodeOf(selection.id) : std::nullopt;
+    if (!code)
+        return;
+    if (selection.tree)
+        TfrmMelody::openForTreeNode(melodyWindowContext(), *code, selection.title);
+    else
+        TfrmMelody::openForListRow(melodyWindowContext(), *code, selection.title, selection.cdName);
 }
 
 } // namespace lorvo

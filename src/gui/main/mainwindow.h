@@ -32,6 +32,7 @@ class SavedCDCommands;
 class PictureBox;
 class SoftwareListModel;
 class TitleListView;
+struct MelodyWindowContext;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -80,8 +81,15 @@ public slots:
     // Add: the software list's selected titles go to the current designed CD
     // (button, Enter, double click, a drop from the list on a CD view).
     virtual void addSelectedTitles();
-    // View command (Space, the View button); its window is not built yet.
-    virtual void viewCommand() {}
+    // View command (the View button, Space on the software list and on the CD
+    // views): opens a Melodies window for the album selected in the software
+    // list or on the current designed CD, or drops the View menu down when
+    // both hold one.
+    virtual void btnViewClick();
+    // The View menu's items: a Melodies window for the album selected in the
+    // software list / on the current designed CD.
+    void pmiSoftwareListClick();
+    void pmiDesignedCDClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -113,6 +121,12 @@ private:
     void lvMainColumnClick(int column);
     void btnAboutClick();
     void refillSoftwareList();
+
+    // What is selected on the current designed CD, for the View command.
+    struct CDSelection;
+    CDSelection currentCDSelection() const;
+    // How a Melodies window reaches the catalogue and the designed CDs.
+    MelodyWindowContext melodyWindowContext();
 
     Catalogue m_catalogue;
     Dialogs& m_dialogs;

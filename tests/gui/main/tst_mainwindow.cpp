@@ -54,7 +54,7 @@ public:
         ++adds;
         addedRows = selectedSoftwareTitles();
     }
-    void viewCommand() override { ++views; }
+    void btnViewClick() override { ++views; }
 };
 
 // Category 1 holds five titles in this file order; one title of the same
