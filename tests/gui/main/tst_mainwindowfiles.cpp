@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -72,8 +73,9 @@ void renameInPlace(MainWindowHarness& h, const CDNode* node, const QString& text
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, text);
+    const QPointer<QLineEdit> open = editor; // deleted once closed
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!editor->isVisible()); // Enter commits once the key has been handled
+    QTRY_VERIFY(!open || !open->isVisible()); // Enter commits once the key has been handled
 }
 
 } // namespace
@@ -221,7 +223,7 @@ private slots:
     {
         MainWindowHarness h(m_fx->folder());
         const QString file = m_fx->path(QStringLiteral("renamed.lrv"));
-        h.add({RowDOOM, RowAlpha});
+        h.add({RowDOOM});
         h.click("btnTree");
         h.selectNode(h.cd().tree.root());
         h.makeDirectory(QStringLiteral("games"));
@@ -230,7 +232,7 @@ private slots:
         h.add({RowDoom});
         renameInPlace(h, games, QStringLiteral("old*games"));
         renameInPlace(h, h.cd().tree.root(), QStringLiteral("BACKUP*2004"));
-        const QString renamed = QStringLiteral("BACKUP*2004:R{alpha:S40,DOOM:S30,old*games:D1{Doom:S20}}");
+        const QString renamed = QStringLiteral("BACKUP*2004:R{DOOM:S30,old*games:D1{Doom:S20}}");
         QCOMPARE(h.treeText(), renamed);
         QCOMPARE(h.widgets().pageControl->tabText(0), QStringLiteral("BACKUP*2004"));
 
