@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace lorvo {
 
@@ -111,6 +112,21 @@ DirectoryResult CreateDirectory(DesignedCD& cd, CDNode* selected, QByteArrayView
     result.node = cd.tree.addChild(parent, name, "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
     result.status = DirectoryResult::Created;
     return result;
+}
+
+bool isRenamable(const CDNode* node)
+{
+    return node && node->isContainer();
+}
+
+bool RenameDirectory(DesignedCD& cd, CDNode* node, QByteArray text)
+{
+    if (!cd.tree.contains(node) || node->kind() != 'D')
+        return false;
+    if (cd.tree.NameTaken(text, node->parent()))
+        return false;
+    cd.tree.rename(node, std::move(text));
+    return true;
 }
 
 } // namespace lorvo

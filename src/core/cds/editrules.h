@@ -49,4 +49,14 @@ struct DirectoryResult {
 };
 DirectoryResult CreateDirectory(DesignedCD& cd, CDNode* selected, QByteArrayView typedName);
 
+// Only the root and directories are renamed in place; a title keeps the
+// catalogue's text.
+bool isRenamable(const CDNode* node);
+// A directory renamed in place takes the text exactly as given: nothing is
+// trimmed or capitalised, and an empty text is taken too; its level then
+// re-sorts. Abandoned (false, nothing changed) for anything but a directory of
+// cd's tree, and when the name is taken under its parent, its own current name
+// included, so a change of letter case or trailing blanks alone is abandoned.
+bool RenameDirectory(DesignedCD& cd, CDNode* node, QByteArray text);
+
 } // namespace lorvo

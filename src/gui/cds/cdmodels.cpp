@@ -1,6 +1,7 @@
 #include "gui/cds/cdmodels.h"
 
 #include "core/cds/designedcd.h"
+#include "core/cds/editrules.h"
 #include "core/text/codec.h"
 #include "gui/common/icons.h"
 
@@ -270,8 +271,8 @@ QVariant CDTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return cachedIcon(m_icons, node->image());
     case Qt::ForegroundRole:
-        // The kind of a node shows in its colour; a selected node is drawn in
-        // the selection's own (white) text colour by the view.
+        // The kind of a node shows in its colour; the tree's delegate draws a
+        // selected node in white instead.
         switch (node->kind()) {
         case 'R':
             return QBrush(QColor(255, 0, 0));
@@ -295,9 +296,20 @@ Qt::ItemFlags CDTreeModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
     if (node->kind() != 'R')
         f |= Qt::ItemIsDragEnabled; // the root never moves
+    if (isRenamable(node))
+        f |= Qt::ItemIsEditable;
     if (!node->isContainer())
         f |= Qt::ItemNeverHasChildren;
     return f;
+}
+
+bool CDTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    CDNode* node = nodeForIndex(index);
+    if (role != Qt::EditRole || !node || !isRenamable(node) || !m_onRename)
+        return false;
+    // The change itself reaches the views through the tree's observer.
+    return m_onRename(node, value.toString());
 }
 
 QStringList CDTreeModel::mimeTypes() const

@@ -80,6 +80,10 @@ public:
     // A node dropped on a node of the same tree that accepts it.
     using NodeDropHandler = std::function<void(CDNode* node, CDNode* target)>;
     void setNodeDropHandler(NodeDropHandler handler) { m_onNode = std::move(handler); }
+    // A text confirmed in a node's in-place editor (the root and directories
+    // are editable); returns whether the node took it.
+    using RenameHandler = std::function<bool(CDNode* node, const QString& text)>;
+    void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
 
     QModelIndex indexForNode(const CDNode* node) const;   // invalid for null
     CDNode* nodeForIndex(const QModelIndex& index) const; // null when invalid
@@ -92,6 +96,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
@@ -117,6 +122,7 @@ private:
     CDTree& m_tree;
     TitlesDropHandler m_onTitles;
     NodeDropHandler m_onNode;
+    RenameHandler m_onRename;
     bool m_moving = false; // a move that the view may not show (beginMoveRows refused)
     mutable QHash<int, QIcon> m_icons;
 };

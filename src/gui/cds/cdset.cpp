@@ -150,6 +150,18 @@ void CDSet::restore(int index, const CDState& to, const CDState& from)
         setFileName(index, to.fileName);
 }
 
+bool CDSet::renameNode(int index, CDNode* node, const QByteArray& text)
+{
+    DesignedCD& c = edit(index);
+    if (!c.tree.contains(node) || !isRenamable(node))
+        return false;
+    if (node == c.tree.root()) {
+        setLabel(index, text);
+        return true;
+    }
+    return RenameDirectory(c, node, text);
+}
+
 void CDSet::releaseTrees()
 {
     for (auto& c : m_cds)

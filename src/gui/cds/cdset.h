@@ -62,6 +62,10 @@ public:
     DirectoryResult createDirectory(int index, CDNode* selected, QByteArrayView typedName);
     // A node dropped on another of the same tree; false when the rules refuse it.
     bool moveNode(int index, CDNode* node, CDNode* target);
+    // A node renamed in place: the root's text becomes the label (of any
+    // length), a directory takes the text unless the name is taken under its
+    // parent. False when the rename is abandoned.
+    bool renameNode(int index, CDNode* node, const QByteArray& text);
 
     // The CD's content as plain data, and the way back to it: rows and tree
     // are put back as they were in `to`; label, capacity and file name only

@@ -5,6 +5,7 @@
 #include "gui/cds/capacitydescription.h"
 #include "gui/cds/cdmodels.h"
 #include "gui/cds/cdset.h"
+#include "gui/cds/cdtreedelegate.h"
 #include "gui/cds/cdview.h"
 #include "gui/cds/integeredit.h"
 #include "gui/cds/titlerowsmime.h"
@@ -271,7 +272,10 @@ void CDSetWidget::setUpTree(int index)
     tree->setIndentation(19);
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The root and directories are renamed in place (the model says which),
+    // started by F2 or a click on the selected node as on any desktop tree.
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    tree->setItemDelegate(new CDTreeDelegate(tree));
     makeBold(tree);
     paintListBackground(tree);
     // A node drags itself (the root is not drag-enabled) onto the node under
@@ -282,6 +286,8 @@ void CDSetWidget::setUpTree(int index)
     tree->setDropIndicatorShown(true);
     model->setTitlesDropHandler([this](const TitleRows& payload) { titlesDropped(payload); });
     model->setNodeDropHandler([this, index](CDNode* node, CDNode* target) { nodeDropped(index, node, target); });
+    model->setRenameHandler(
+        [this, index](CDNode* node, const QString& text) { return nodeRenamed(index, node, text); });
     tree->expandAll();
 
     connect(tree, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
@@ -534,6 +540,20 @@ void CDSetWidget::nodeDropped(int index, CDNode* node, CDNode* target)
     expandTo(index, target);
     selectNode(index, node);
     recordStep(index, QStringLiteral("Move"), std::move(before));
+}
+
+bool CDSetWidget::nodeRenamed(int index, CDNode* node, const QString& text)
+{
+    CDSnapshot before = snapshot(index);
+    // Typed text loses control characters only; blanks and letter case stay.
+    if (!m_set->renameNode(index, node, toAnsi(cleanTypedText(text))))
+        return false;
+    // The node stays selected wherever the re-sort put it, and its hint
+    // shows the new name.
+    selectNode(index, node);
+    showViewHint(m_trees[size_t(index)], fromAnsi(node->text));
+    recordStep(index, QStringLiteral("Rename"), std::move(before));
+    return true;
 }
 
 void CDSetWidget::removeSelected()

@@ -96,6 +96,7 @@ private:
 
     void titlesDropped(const TitleRows& payload);
     void nodeDropped(int index, CDNode* node, CDNode* target);
+    bool nodeRenamed(int index, CDNode* node, const QString& text);
     void columnClicked(int index, int column);
     void pageChanged(int index);
     void labelEdited(const QString& text);

@@ -83,6 +83,9 @@ private slots:
     void removeNode_data();
     void removeNode();
     void removeNodeRefusesRootAndStrangers();
+    void renameDirectory_data();
+    void renameDirectory();
+    void renameRefusesAllButDirectories();
 };
 
 void TstEditRules::addToCD_data()
@@ -319,6 +322,72 @@ void TstEditRules::removeNodeRefusesRootAndStrangers()
     QCOMPARE(rowIds(cd), QByteArray("S1"));
     QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1]"));
     QCOMPARE(shape(other.tree), QByteArray("R[D1,S1]"));
+}
+
+void TstEditRules::renameDirectory_data()
+{
+    // Under the root: Tools (D1, holding Games D3), Apps (D2) and the title
+    // Doom (S1), in that order; Tools is renamed.
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QByteArray>("expectedShape");
+
+    QTest::newRow("own name in capitals") << QByteArray("TOOLS") << false << QByteArray("R[D1[D3],D2,S1]");
+    QTest::newRow("own name with a trailing blank") << QByteArray("Tools ") << false << QByteArray("R[D1[D3],D2,S1]");
+    QTest::newRow("own name unchanged") << QByteArray("Tools") << false << QByteArray("R[D1[D3],D2,S1]");
+    QTest::newRow("a sibling directory's name") << QByteArray("apps") << false << QByteArray("R[D1[D3],D2,S1]");
+    QTest::newRow("a sibling title's name") << QByteArray("DOOM\t") << false << QByteArray("R[D1[D3],D2,S1]");
+    // Taken only by its own child: another parent, so it takes the name.
+    QTest::newRow("a child's name") << QByteArray("Games") << true << QByteArray("R[D2,S1,D1[D3]]");
+    QTest::newRow("lower case stays") << QByteArray("zeta") << true << QByteArray("R[D2,S1,D1[D3]]");
+    QTest::newRow("blanks stay") << QByteArray(" Aa  ") << true << QByteArray("R[D1[D3],D2,S1]");
+    QTest::newRow("empty name") << QByteArray("") << true << QByteArray("R[D1[D3],D2,S1]");
+}
+
+void TstEditRules::renameDirectory()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, taken);
+    QFETCH(QByteArray, expectedShape);
+    DesignedCD cd;
+    setUp(cd); // Games D1 under the root; renamed to Tools for this case
+    CDNode* tools = cd.tree.root()->children().front().get();
+    cd.tree.rename(tools, "Tools");
+    cd.tree.addChild(cd.tree.root(), "Apps", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    insertRow(cd, CDRow{"Doom", "1.0", "CD0001", "S1"}, '.');
+    cd.tree.addChild(cd.tree.root(), "Doom", "S1");
+    cd.tree.addChild(tools, "Games", "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1[D3],D2,S1]"));
+
+    QCOMPARE(RenameDirectory(cd, tools, typed), taken);
+    QCOMPARE(tools->text, taken ? typed : QByteArray("Tools"));
+    QCOMPARE(shape(cd.tree), expectedShape);
+    // A rename touches neither the rows nor an ID.
+    QCOMPARE(rowIds(cd), QByteArray("S1"));
+    QCOMPARE(tools->id(), QByteArray("D1"));
+    QCOMPARE(cd.tree.directoryCounter(), 3);
+}
+
+void TstEditRules::renameRefusesAllButDirectories()
+{
+    DesignedCD cd;
+    setUp(cd, {"S1"});
+    DesignedCD other;
+    setUp(other);
+    CDNode* title = cd.tree.FindNodeByID("S1");
+    QVERIFY(isRenamable(cd.tree.root()));
+    QVERIFY(isRenamable(cd.tree.FindNodeByID("D1")));
+    QVERIFY(!isRenamable(title));
+    QVERIFY(!isRenamable(nullptr));
+
+    // The root is renamed through the label, never here; titles not at all.
+    QVERIFY(!RenameDirectory(cd, cd.tree.root(), "BACKUP"));
+    QVERIFY(!RenameDirectory(cd, title, "Other"));
+    QVERIFY(!RenameDirectory(cd, other.tree.FindNodeByID("D1"), "Other"));
+    QVERIFY(!RenameDirectory(cd, nullptr, "Other"));
+    QCOMPARE(cd.tree.root()->text, QByteArray("Untitled1"));
+    QCOMPARE(title->text, QByteArray("Title S1"));
+    QCOMPARE(other.tree.FindNodeByID("D1")->text, QByteArray("Games"));
 }
 
 QTEST_GUILESS_MAIN(TstEditRules)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -56,6 +57,25 @@ void clickRow(MainWindowHarness& h, const char* id)
     const QModelIndex idx = h.cds().cdSet().listModel(h.current())->indexForRow(row);
     QTest::mouseMove(h.list()->viewport(), h.list()->visualRect(idx).center());
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, h.list()->visualRect(idx).center());
+}
+
+// A node renamed in place: F2, the new text, Enter.
+void renameInPlace(MainWindowHarness& h, const CDNode* node, const QString& text)
+{
+    h.selectNode(node);
+    h.tree()->setFocus();
+    QTest::keyClick(h.tree(), Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : h.tree()->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    const QPointer<QLineEdit> open = editor; // deleted once closed
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!open || !open->isVisible()); // Enter commits once the key has been handled
 }
 
 } // namespace
@@ -197,6 +217,37 @@ private slots:
             QCOMPARE(h.treeText(1), QStringLiteral("Untitled2:R"));
             QCOMPARE(h.filePanel(), QString());
         }
+    }
+
+    void renamedTreeSavedAndOpened()
+    {
+        MainWindowHarness h(m_fx->folder());
+        const QString file = m_fx->path(QStringLiteral("renamed.lrv"));
+        h.add({RowDOOM});
+        h.click("btnTree");
+        h.selectNode(h.cd().tree.root());
+        h.makeDirectory(QStringLiteral("games"));
+        CDNode* games = h.childNamed(h.cd().tree.root(), "Games");
+        h.selectNode(games);
+        h.add({RowDoom});
+        renameInPlace(h, games, QStringLiteral("old*games"));
+        renameInPlace(h, h.cd().tree.root(), QStringLiteral("BACKUP*2004"));
+        const QString renamed = QStringLiteral("BACKUP*2004:R{DOOM:S30,old*games:D1{Doom:S20}}");
+        QCOMPARE(h.treeText(), renamed);
+        QCOMPARE(h.widgets().pageControl->tabText(0), QStringLiteral("BACKUP*2004"));
+
+        h.dialogs.queueSaveFile(file);
+        h.click("btnSave");
+        QCOMPARE(h.cd().cdFileName, file);
+        h.dialogs.queueConfirm(true);
+        h.click("btnNew");
+        QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R"));
+        h.dialogs.queueOpenFile(file);
+        h.click("btnOpen");
+        QCOMPARE(h.treeText(), renamed);
+        QCOMPARE(h.cd().cdLabel, QByteArray("BACKUP*2004"));
+        QCOMPARE(h.widgets().pageControl->tabText(0), QStringLiteral("BACKUP*2004"));
+        QCOMPARE(h.widgets().efLabel->text(), QStringLiteral("BACKUP*2004"));
     }
 
     void saveKeepsSelectionAndDetails()
