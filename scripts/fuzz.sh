@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and the address and
+# undefined-behaviour sanitizers, then runs each for a given time on its
+# committed seeds.
+#
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# SECONDS: run time of each target (default 30). TARGET: savedcd, catalogue,
+# numbers, jpeg (default: all). Extra libFuzzer flags can be given in
+# FUZZ_FLAGS (for example FUZZ_FLAGS="-jobs=2 -workers=2").
+# New inputs that the runs find go to build/fuzz/corpus/<target>; an input
+# that crashes or breaks a property is saved in build/fuzz/findings/<target>/
+# and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then targets=(savedcd catalogue numbers jpeg); fi
+
+bash scripts/setup.sh fuzz
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+  -DLORVO_FUZZ=ON -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=OFF > /dev/null
+cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+failed=()
+for t in "${targets[@]}"; do
+  corpus=build/fuzz/corpus/$t
+  findings=build/fuzz/findings/$t
+  mkdir -p "$corpus" "$findings"
+  flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
+         -artifact_prefix="$findings/")
+  if [ -f "fuzz/$t.dict" ]; then flags+=(-dict="fuzz/$t.dict"); fi
+  echo "=== fuzz_$t for ${seconds}s"
+  # The first folder takes what the run finds; the committed seeds stay as they are.
+  # shellcheck disable=SC2086
+  if ! build/fuzz/bin/fuzz_"$t" "${flags[@]}" ${FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$t" 2> "build/fuzz/$t.log"; then
+    failed+=("$t")
+    tail -n 60 "build/fuzz/$t.log"
+  fi
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "build/fuzz/$t.log" || true
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Findings in: ${failed[*]} (inputs in build/fuzz/findings/, logs in build/fuzz/*.log)" >&2
+  exit 1
+fi
+echo "No findings."
