@@ -7,10 +7,11 @@
 #
 # SECONDS: run time of each target (default 30). TARGET: savedcd, catalogue,
 # numbers, jpeg (default: all). Extra libFuzzer flags can be given in
-# FUZZ_FLAGS (for example FUZZ_FLAGS="-jobs=2 -workers=2").
-# New inputs that the runs find go to build/fuzz/corpus/<target>; an input
-# that crashes or breaks a property is saved in build/fuzz/findings/<target>/
-# and makes the script fail.
+# FUZZ_FLAGS (for example FUZZ_FLAGS="-fork=2"); the build folder
+# is FUZZ_BUILD (default build/fuzz).
+# New inputs that the runs find go to <build>/corpus/<target> and are used
+# again by the next run; an input that crashes or breaks a property is saved
+# in <build>/findings/<target>/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -18,18 +19,20 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(savedcd catalogue numbers jpeg); fi
 
+build=${FUZZ_BUILD:-build/fuzz}
+
 bash scripts/setup.sh fuzz
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
   -DLORVO_FUZZ=ON -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=OFF > /dev/null
-cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 failed=()
 for t in "${targets[@]}"; do
-  corpus=build/fuzz/corpus/$t
-  findings=build/fuzz/findings/$t
+  corpus=$build/corpus/$t
+  findings=$build/findings/$t
   mkdir -p "$corpus" "$findings"
   flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
          -artifact_prefix="$findings/")
@@ -37,14 +40,14 @@ for t in "${targets[@]}"; do
   echo "=== fuzz_$t for ${seconds}s"
   # The first folder takes what the run finds; the committed seeds stay as they are.
   # shellcheck disable=SC2086
-  if ! build/fuzz/bin/fuzz_"$t" "${flags[@]}" ${FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$t" 2> "build/fuzz/$t.log"; then
+  if ! "$build/bin/fuzz_$t" "${flags[@]}" ${FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$t" 2> "$build/$t.log"; then
     failed+=("$t")
-    tail -n 60 "build/fuzz/$t.log"
+    tail -n 60 "$build/$t.log"
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "build/fuzz/$t.log" || true
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "$build/$t.log" || true
 done
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "Findings in: ${failed[*]} (inputs in build/fuzz/findings/, logs in build/fuzz/*.log)" >&2
+  echo "Findings in: ${failed[*]} (inputs in $build/findings/, logs in $build/*.log)" >&2
   exit 1
 fi
 echo "No findings."
