@@ -5,7 +5,8 @@
 // them from memory; a CD that loaded is written without error, and what is
 // written reads back to the same CD, up to the format's column cuts (sizes 8
 // characters, capacities whose text is longer than 8 characters) and the
-// blanks the writer removes around the client and the label.
+// blanks the writer removes around the client and the label; the skip
+// messages stay bounded.
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdtext.h"
 #include "core/savedcd/savedcdwriter.h"
@@ -143,7 +144,11 @@ void checkRoundTrip(const DesignedCD& cd, const LoadedCD& loaded, char sep)
         const CDRow& a = cd.rows[i];
         const CDRow& b = back.rows[i];
         FUZZ_CHECK(a.id == b.id && a.cdName == b.cdName && a.title == b.title);
-        FUZZ_CHECK(b.sizeText == a.sizeText.left(8));
+        // A size text longer than its column ("12345678" read as "12345678.0")
+        // is cut when written, which may only drop a separator and zeros.
+        FUZZ_CHECK(parseDecimal(b.sizeText, sep) == parseDecimal(a.sizeText, sep));
+        if (a.sizeText.size() <= 8)
+            FUZZ_CHECK(b.sizeText == a.sizeText);
     }
 
     DesignedCD second;
@@ -207,9 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(fromFile.rows.size() == loaded.rows.size());
     FUZZ_CHECK(fromFile.tree.preorder().size() == loaded.nodes.size() + 1);
     FUZZ_CHECK(fromFile.cdLabel == loaded.label && fromFile.cdCapacity == loaded.capacity);
-    FUZZ_CHECK(loaded.messages().size() == loaded.skippedTitles.size());
+    const qsizetype skipped = loaded.skippedTitles.size();
+    FUZZ_CHECK(loaded.messages().size() == std::min<qsizetype>(skipped, kMaxSkipMessages + 1));
     for (const CDRow& row : fromFile.rows)
         FUZZ_CHECK(parseDecimal(row.sizeText, sep).has_value());
+    // Nesting stays within its limit (parents come before their children in pre-order).
+    const std::vector<TreeLine> lines = treeLines(fromFile.tree);
+    std::vector<int> depth(lines.size(), 0);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        FUZZ_CHECK(lines[i].parent >= 0 && std::size_t(lines[i].parent) < i);
+        depth[i] = depth[std::size_t(lines[i].parent)] + 1;
+        FUZZ_CHECK(depth[i] <= kMaxTreeDepth);
+    }
 
     checkRoundTrip(fromFile, loaded, sep);
     return 0;

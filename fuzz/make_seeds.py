@@ -54,6 +54,7 @@ put("savedcd", "bad-node", saved_cd(EXAMPLE_ROWS, ["S7 Big Suite 0"]))
 put("savedcd", "no-separator", saved_cd(EXAMPLE_ROWS, EXAMPLE_NODES, sep_line="-" * 80))
 put("savedcd", "wrong-signature", "Lorvo Professional 2.20 or higher \r\n")
 put("savedcd", "deep", saved_cd(EXAMPLE_ROWS[:1], ["D%d*d*%d" % (i, i - 1) for i in range(1, 301)] + ["S7*Big Suite*300"]))
+put("savedcd", "deep-limit", saved_cd(EXAMPLE_ROWS[:1], ["D%d*d*%d" % (i, i - 1) for i in range(1, 256)] + ["S7*Big Suite*255"]))
 put("savedcd", "big-capacity", saved_cd(EXAMPLE_ROWS[:1], EXAMPLE_NODES[:1], capacity=" 2147483647.0"))
 
 
