@@ -4,9 +4,9 @@
 // Properties: nothing crashes; reading the bytes from a file answers as reading
 // them from memory; a CD that loaded is written without error, and what is
 // written reads back to the same CD, up to the format's column cuts (sizes 8
-// characters, capacities whose text is longer than 8 characters) and the
-// blanks the writer removes around the client and the label; the skip
-// messages stay bounded.
+// characters, capacities whose text is longer than 8 characters), the blanks
+// the writer removes around the client and the label, and line breaks inside
+// texts written as blanks; the skip messages stay bounded.
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdtext.h"
 #include "core/savedcd/savedcdwriter.h"
@@ -120,6 +120,14 @@ void fillStartingCD(DesignedCD& cd, Comparison comparison)
     cd.tree.addChild(cd.tree.root(), "Old title", "S1");
 }
 
+// What the writer makes of a text: a line break inside it would split its
+// line, so CR and LF are written as blanks.
+QByteArray withoutBreaks(QByteArray text)
+{
+    text.replace('\r', ' ').replace('\n', ' ');
+    return text;
+}
+
 void checkRoundTrip(const DesignedCD& cd, const LoadedCD& loaded, char sep)
 {
     QBuffer buffer;
@@ -134,8 +142,8 @@ void checkRoundTrip(const DesignedCD& cd, const LoadedCD& loaded, char sep)
     const LoadedCD& back = reread.cd;
 
     FUZZ_CHECK(back.skippedTitles.isEmpty() && back.skipList.isEmpty());
-    FUZZ_CHECK(back.client == trimBlanks(loaded.client));
-    FUZZ_CHECK(back.label == trimBlanks(cd.cdLabel));
+    FUZZ_CHECK(back.client == trimBlanks(withoutBreaks(loaded.client)));
+    FUZZ_CHECK(back.label == trimBlanks(withoutBreaks(cd.cdLabel)));
     if ((wholeText(cd.cdCapacity) + sep + '0').size() <= 8)
         FUZZ_CHECK(back.capacity == cd.cdCapacity);
 
@@ -143,7 +151,7 @@ void checkRoundTrip(const DesignedCD& cd, const LoadedCD& loaded, char sep)
     for (std::size_t i = 0; i < cd.rows.size(); ++i) {
         const CDRow& a = cd.rows[i];
         const CDRow& b = back.rows[i];
-        FUZZ_CHECK(a.id == b.id && a.cdName == b.cdName && a.title == b.title);
+        FUZZ_CHECK(a.id == b.id && withoutBreaks(a.cdName) == b.cdName && withoutBreaks(a.title) == b.title);
         // A size text longer than its column ("12345678" read as "12345678.0")
         // is cut when written, which may only drop a separator and zeros.
         FUZZ_CHECK(parseDecimal(b.sizeText, sep) == parseDecimal(a.sizeText, sep));
@@ -155,7 +163,11 @@ void checkRoundTrip(const DesignedCD& cd, const LoadedCD& loaded, char sep)
     fillStartingCD(second, cd.comparison);
     applyLoadedCD(second, back, sep);
     std::vector<TreeLine> expected = treeLines(cd.tree);
-    expected.front().text = trimBlanks(expected.front().text); // the root carries the label
+    for (TreeLine& line : expected) {
+        line.id = withoutBreaks(line.id);
+        line.text = withoutBreaks(line.text);
+    }
+    expected.front().text = back.label; // the root carries the label
     FUZZ_CHECK(treeLines(second.tree) == expected);
 }
 
