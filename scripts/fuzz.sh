@@ -44,7 +44,7 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     tail -n 60 "$build/$t.log"
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "$build/$t.log" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' "$build/$t.log" || true
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Findings in: ${failed[*]} (inputs in $build/findings/, logs in $build/*.log)" >&2
