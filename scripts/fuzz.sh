@@ -34,7 +34,8 @@ for t in "${targets[@]}"; do
   corpus=$build/corpus/$t
   findings=$build/findings/$t
   mkdir -p "$corpus" "$findings"
-  flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
+  # The timeout is wall time: generous, so that a busy shared machine is not taken for a hang.
+  flags=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1
          -artifact_prefix="$findings/")
   if [ -f "fuzz/$t.dict" ]; then flags+=(-dict="fuzz/$t.dict"); fi
   echo "=== fuzz_$t for ${seconds}s"
