@@ -364,32 +364,53 @@ InfoLines Catalogue::readInfo() const
     return readTextLines(filePath(kInfoFile), 7);
 }
 
-InfoLines readTextLines(const QString& path, int maxLines)
+InfoLines readTextLines(const QString& path, int maxLines, int maxLineBytes)
 {
     QFile file(path);
     openForReading(file);
     InfoLines result;
-    QByteArray pending;
-    char chunk[4096];
-    auto takeLine = [&](QByteArray line) {
-        if (line.endsWith('\r'))
+    if (maxLines <= 0)
+        return result;
+    maxLineBytes = std::max(maxLineBytes, 0);
+    // One byte beyond the cut is kept so that a CR right before the LF of a
+    // line of exactly maxLineBytes is still recognised as the line end.
+    const qsizetype keep = qsizetype(maxLineBytes) + 1;
+    QByteArray line;
+    qint64 lineLength = 0; // the whole line's length, also the bytes skipped
+    auto takeLine = [&] {
+        if (lineLength <= keep && line.endsWith('\r'))
             line.chop(1);
+        line.truncate(maxLineBytes);
         result.lines.append(std::move(line));
+        line = QByteArray();
+        lineLength = 0;
     };
+    const auto chunk = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
+    // Every byte is looked at once: a line far longer than the cut costs one
+    // pass, and nothing past the cut is stored.
     while (result.lines.size() < maxLines) {
-        const qint64 got = file.read(chunk, sizeof chunk);
+        const qint64 got = file.read(chunk.get(), kChunkBytes);
         if (got < 0)
             throw FileError(path, file.errorString(), FileError::Operation::Read);
         if (got == 0) {
-            if (!pending.isEmpty())
-                takeLine(std::move(pending));
+            if (lineLength > 0)
+                takeLine();
             break;
         }
-        pending.append(chunk, qsizetype(got));
-        qsizetype start = 0;
-        for (qsizetype nl; result.lines.size() < maxLines && (nl = pending.indexOf('\n', start)) >= 0; start = nl + 1)
-            takeLine(pending.mid(start, nl - start));
-        pending.remove(0, start);
+        const char* p = chunk.get();
+        const char* const end = p + got;
+        while (p < end && result.lines.size() < maxLines) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* const stop = nl ? nl : end;
+            const qsizetype piece = qsizetype(stop - p);
+            if (line.size() < keep)
+                line.append(p, std::min<qsizetype>(piece, keep - line.size()));
+            lineLength += piece;
+            if (!nl)
+                break;
+            takeLine();
+            p = nl + 1;
+        }
     }
     return result;
 }

@@ -48,7 +48,7 @@ struct SoftwareRow {
 };
 
 // The first seven lines of info.txt (CRLF or LF line ends; fewer when the file
-// is shorter). Line 7 is the default capacity.
+// is shorter), each cut to kMaxInfoLineBytes. Line 7 is the default capacity.
 struct InfoLines {
     QList<QByteArray> lines;
     QByteArray line(int n) const { return n >= 1 && n <= lines.size() ? lines[n - 1] : QByteArray(); }
@@ -94,7 +94,13 @@ private:
     QString m_folder;
 };
 
-// Reads up to `maxLines` lines of a text file (CRLF or LF). Throws FileError.
-InfoLines readTextLines(const QString& path, int maxLines = 7);
+// Longest line kept from info.txt; the rest of a longer line is skipped.
+inline constexpr int kMaxInfoLineBytes = 4096;
+
+// Reads up to `maxLines` lines of a text file (CRLF or LF), each cut to its
+// first `maxLineBytes` bytes. Reading stops after the last line wanted, and a
+// long line is skipped over rather than held, so time is linear in the bytes
+// up to that line and memory is bounded. Throws FileError.
+InfoLines readTextLines(const QString& path, int maxLines = 7, int maxLineBytes = kMaxInfoLineBytes);
 
 } // namespace lorvo

@@ -319,6 +319,27 @@ private slots:
             longLines += longExpected.back() + "\r\n";
         }
         QTest::newRow("lines across read chunks") << longLines << longExpected;
+
+        // Lines are cut to kMaxInfoLineBytes; a CR counts as the line end only right before the LF.
+        const QByteArray full(kMaxInfoLineBytes, 'x');
+        QTest::newRow("line of exactly the limit, CRLF") << full + "\r\n650\r\n" << QList<QByteArray>{full, "650"};
+        QTest::newRow("line of exactly the limit, LF") << full + "\n650\n" << QList<QByteArray>{full, "650"};
+        QTest::newRow("line one byte over the limit, CRLF") << full + "y\r\n650\r\n" << QList<QByteArray>{full, "650"};
+        QTest::newRow("CR at the limit before the CRLF kept")
+            << full.first(kMaxInfoLineBytes - 1) + "\r\r\n650\n"
+            << QList<QByteArray>{full.first(kMaxInfoLineBytes - 1) + '\r', "650"};
+        QTest::newRow("long line without an end") << QByteArray("a\n") + QByteArray(200000, 'z')
+                                                  << QList<QByteArray>{"a", QByteArray(kMaxInfoLineBytes, 'z')};
+        QList<QByteArray> longSeven = seven;
+        longSeven[3] = full;
+        QTest::newRow("long lines among seven, more than seven")
+            << QByteArray("Owner\r\nStreet 1\r\na@b.c\r\n") + full + QByteArray(150000, 'w') +
+                   "\r\n555\r\n2.0\r\n650\r\n" + QByteArray(100000, 'q') + "\r\nmore\r\n"
+            << longSeven;
+        // The CR of the second line is the last byte of the first 64 KiB, its LF the first of the next.
+        QTest::newRow("CR LF split across reads")
+            << QByteArray(62000, 'a') + "\n" + QByteArray(3534, 'b') + "\r\nc\r\n"
+            << QList<QByteArray>{QByteArray(kMaxInfoLineBytes, 'a'), QByteArray(3534, 'b'), "c"};
     }
     void infoLines()
     {
@@ -332,6 +353,28 @@ private slots:
         QCOMPARE(info.line(7), lines.value(6));
         QCOMPARE(info.line(0), QByteArray());
         QCOMPARE(info.line(8), QByteArray());
+    }
+
+    // A 64 MiB first line is cut, the lines after it still read.
+    void infoHugeFirstLine()
+    {
+        CatalogueFixture fx;
+        fx.omitFile(kInfoFile);
+        QVERIFY(fx.write());
+        QFile file(fx.path(kInfoFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'x');
+        for (int i = 0; i < 64; ++i)
+            QCOMPARE(file.write(block), block.size());
+        const QByteArray rest = "\r\nStreet 1\r\na@b.c\r\nwww.b.c\r\n555\r\n2.0\r\n650\r\nextra\r\n";
+        QCOMPARE(file.write(rest), rest.size());
+        QVERIFY(file.flush());
+        file.close();
+        QCOMPARE(file.size(), 64 * block.size() + rest.size());
+
+        const InfoLines info = Catalogue(fx.folder()).readInfo();
+        QCOMPARE(info.lines, (QList<QByteArray>{QByteArray(kMaxInfoLineBytes, 'x'), "Street 1", "a@b.c", "www.b.c",
+                                                "555", "2.0", "650"}));
     }
 
     void fixtureInfoLines()
