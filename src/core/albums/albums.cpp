@@ -1,5 +1,6 @@
 #include "core/albums/albums.h"
 
+#include "core/catalogue/recordscan.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 
@@ -9,14 +10,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace lorvo {
 
 namespace {
-
-// About 64 KiB of whole records: a record never straddles two reads.
-constexpr qsizetype kChunkBytes = (64 * 1024 / kMelodyRecordSize) * kMelodyRecordSize;
 
 void appendMelody(const char* record, std::vector<MelodyRow>& rows)
 {
@@ -48,30 +45,11 @@ void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode,
 {
     // A long album is one run among a million melodies: the test of each
     // record stays inline, only the album's own records are decoded.
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(kChunkBytes));
-    for (;;) {
-        qsizetype filled = 0;
-        bool failed = false;
-        while (filled < kChunkBytes) {
-            const qint64 got = device.read(buffer.get() + filled, kChunkBytes - filled);
-            if (got <= 0) {
-                failed = got < 0;
-                break;
-            }
-            filled += qsizetype(got);
-        }
-        // A tail shorter than a record is never read.
-        const char* const end = buffer.get() + (filled - filled % kMelodyRecordSize);
-        for (const char* record = buffer.get(); record < end; record += kMelodyRecordSize) {
-            if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
-                appendMelody(record, rows);
-        }
-        // The whole records that did arrive are kept before the failure is reported.
-        if (failed)
-            throw FileError(name, device.errorString(), FileError::Operation::Read);
-        if (filled < kChunkBytes)
-            return;
-    }
+    scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
+        if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
+            appendMelody(record, rows);
+        return true;
+    });
 }
 
 Comparison melodyComparisonForColumn(int column, Comparison inForce)

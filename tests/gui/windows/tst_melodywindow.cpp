@@ -2,6 +2,7 @@
 // command opens, the window's list, its orders, and adding and dragging its
 // melodies to the designed CDs.
 #include "core/albums/albums.h"
+#include "core/catalogue/scancounter.h"
 #include "gui/cds/titlerowsmime.h"
 #include "gui/windows/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
@@ -567,6 +568,40 @@ private slots:
         QCOMPARE(cdNames, (QStringList{"AU-00001", "AU-2", "AU-00001"}));
         QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{Zeta:M5,Beta:M6,Day:M2}"));
         QCOMPARE(h.dialogs.calls().size(), 0);
+    }
+
+    // An open reads Melody.scl once; from the tree the album's record is looked up besides.
+    void passesPerOpen_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("software list") << "list" << 1;
+        QTest::newRow("CD list") << "cd list" << 1;
+        QTest::newRow("CD tree") << "tree" << 2;
+    }
+    void passesPerOpen()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, passes);
+        MelodyHarness m;
+        MainWindowHarness& h = *m.h;
+        m.selectCategory(Albums);
+        if (from == QLatin1String("list")) {
+            h.selectSoftware({GoldenHits});
+        } else {
+            h.add({GoldenHits});
+            h.selectSoftware({});
+            if (from == QLatin1String("tree"))
+                h.click("btnTree");
+        }
+        const quint64 before = recordScanCount();
+        h.w()
+            .findChild<QAction*>(from == QLatin1String("list") ? QStringLiteral("pmiSoftwareList")
+                                                               : QStringLiteral("pmiDesignedCD"))
+            ->trigger();
+        QCOMPARE(int(recordScanCount() - before), passes);
+        QVERIFY(m.onlyWindow());
+        QCOMPARE(m.onlyWindow()->melodyModel()->rowCount(), 3);
     }
 
     // Opening from the tree: only an album with melodies shows a window; its CD
