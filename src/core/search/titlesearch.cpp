@@ -126,7 +126,9 @@ bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
         const __m128i a = _mm_set1_epi8(char(q[0]));
         const __m128i b = _mm_set1_epi8(char(m > 1 ? q[1] : q[0]));
         quint64 firsts = 0, seconds = 0;
-        for (qsizetype block = 0; block < 4; ++block) { // a fixed count: no branch on the length
+        // Two blocks hold most titles; a fixed count spares a branch per block.
+        const qsizetype blocks = length <= 32 ? 2 : 4;
+        for (qsizetype block = 0; block < blocks; ++block) {
             quint32 f, g;
             foldedEqualMasks(t + block * 16, a, b, &f, &g);
             firsts |= quint64(f) << (block * 16);
@@ -358,24 +360,34 @@ constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
 // The ranked texts start in the pool in file order, so the first windows of
 // all items are read front to back; only texts still equal after 24 bytes
 // are read again, out of order.
-void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const uchar* pool)
+void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const uchar* pool, std::vector<int>& order)
 {
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
     constexpr qint32 kBlock = 8 * kWindows;
     scratch.resize(items.size());
+    order.resize(items.size());
     for (TextRef& t : items) {
         for (int w = 0; w < kWindows; ++w)
             t.key[w] = windowAt(pool + t.offset, t.length, 8 * w);
     }
+    // A range is sorted from byte `depth` on in one of the two buffers; a
+    // counting pass moves it into the other. A range that needs no more
+    // sorting goes straight into `order`.
     struct Range {
         size_t begin, end;
         qint32 depth;
+        bool inScratch;
     };
-    std::vector<Range> pending{{0, items.size(), 0}}; // a work list, not recursion: the depth is the data's
+    auto settle = [&](const TextRef* from, size_t begin, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            order[begin + i] = from[i].index;
+    };
+    std::vector<Range> pending{{0, items.size(), 0, false}}; // a work list, not recursion: the depth is the data's
     while (!pending.empty()) {
         const Range r = pending.back();
         pending.pop_back();
-        TextRef* const a = items.data() + r.begin;
+        TextRef* const a = (r.inScratch ? scratch.data() : items.data()) + r.begin;
+        TextRef* const out = (r.inScratch ? items.data() : scratch.data()) + r.begin;
         const size_t n = r.end - r.begin;
         const qint32 blockStart = r.depth - r.depth % kBlock;
         if (r.depth > 0 && r.depth == blockStart) {
@@ -410,6 +422,7 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
                     a[j] = a[j - 1];
                 a[j] = moving;
             }
+            settle(a, r.begin, n);
             continue;
         }
         const int shift = 56 - 8 * (r.depth % 8);
@@ -425,7 +438,9 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
             ++alike;
         if (alike == n) {
             if (firstBucket != 0)
-                pending.push_back({r.begin, r.end, r.depth + 1});
+                pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
+            else
+                settle(a, r.begin, n); // all ended here: equal, in file order
             continue;
         }
         std::array<quint32, 257> end{}; // counts, then where each bucket ends
@@ -439,14 +454,15 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
             sum += end[b];
             end[b] = sum;
         }
-        TextRef* const out = scratch.data() + r.begin;
         for (size_t i = 0; i < n; ++i)
             out[next[bucketOf(a[i])]++] = a[i];
-        std::copy(out, out + n, a);
-        for (size_t b = 1; b < 257; ++b) {
-            const quint32 begin = end[b - 1];
-            if (end[b] - begin > 1)
-                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1});
+        for (size_t b = 0; b < 257; ++b) {
+            const quint32 begin = b == 0 ? 0 : end[b - 1];
+            const quint32 count = end[b] - begin;
+            if (b == 0 || count == 1)
+                settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
+            else if (count > 1)
+                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
         }
     }
 }
@@ -485,10 +501,7 @@ void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<Te
             p[k] = rank[p[k]];
     }
     pool.resize(pool.size() + kPoolPadding, 0);
-    sortTexts(items, scratch, pool.data());
-    order.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = items[i].index;
+    sortTexts(items, scratch, pool.data(), order);
 }
 
 // The titles in a collation other than C's, by the collator's sort keys.

@@ -1,3 +1,4 @@
+#include "core/catalogue/scancounter.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
 #include "core/text/comparison.h"
@@ -169,8 +170,11 @@ private slots:
         const Catalogue catalogue(fx.folder());
         FoundTitles found;
         const TitleQuery q(query, fromStart);
+        const quint64 scansBefore = recordScanCount();
         const int count = melodies ? searchMelodies(catalogue, q, found) : searchSoftware(catalogue, q, found);
         QCOMPARE(count, codes.size());
+        // One pass over the searched file; melodies that were found need one over Main.scl.
+        QCOMPARE(recordScanCount() - scansBefore, quint64(melodies && count > 0 ? 2 : 1));
         QCOMPARE(codesOf(found), codes);
         for (const FoundTitle& row : found.rows)
             QCOMPARE(row.kind, melodies ? FoundTitle::Melody : FoundTitle::Software);
@@ -241,7 +245,10 @@ private slots:
         QVERIFY(fx.write());
         const Catalogue catalogue(fx.folder());
         FoundTitles found;
+        const quint64 scansBefore = recordScanCount();
         QCOMPARE(searchMelodies(catalogue, TitleQuery("track", true), found), melody);
+        // Melody.scl once and Main.scl once, however many albums.
+        QCOMPARE(recordScanCount() - scansBefore, quint64(2));
         for (const FoundTitle& row : found.rows) {
             const auto single = catalogue.FindSoftware(row.albumCode);
             QCOMPARE(found.cdNameText(row), single ? QByteArrayView(single->CDName) : QByteArrayView());
