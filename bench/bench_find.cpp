@@ -35,7 +35,7 @@ class SilentDialogs final : public Dialogs {
 public:
     int messages = 0;
     void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override
+    void error(QWidget*, const QString& text, const QString&) override
     {
         ++messages;
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
@@ -45,7 +45,7 @@ public:
     bool confirm(QWidget*, const QString&) override { return true; }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 struct Setup {

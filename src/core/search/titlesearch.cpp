@@ -55,21 +55,6 @@ inline bool equalFolded(const uchar* title, const uchar* folded, qsizetype n)
     return true;
 }
 
-#ifdef LORVO_SEARCH_SSE2
-// Sixteen bytes folded (a..z to A..Z) and compared with two bytes at once:
-// bit i of *first says byte i equals a, bit i of *second that it equals b.
-inline void foldedEqualMasks(const uchar* p, __m128i a, __m128i b, quint32* first, quint32* second)
-{
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
-    const __m128i lower =
-        _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(char('a' + 128))), _mm_set1_epi8(char(-128 + 26)));
-    const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    *first = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, a)));
-    *second = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, b)));
-}
-#endif
-
 void openForReading(QFile& file)
 {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -83,6 +68,88 @@ void setCDName(FoundTitle& row, QByteArrayView cdName)
     if (n > 0)
         std::memcpy(row.cdName, cdName.data(), size_t(n));
 }
+
+// TitleQuery's test with everything it needs made ready once, for the loops
+// that run it on every record of a file.
+class TitleMatcher {
+public:
+    explicit TitleMatcher(const TitleQuery& query)
+        : m_q(reinterpret_cast<const uchar*>(query.folded().constData())), m_m(query.folded().size()),
+          m_fromStart(query.fromStart()), m_first(m_m > 0 ? m_q[0] * kOnes : 0)
+    {
+#ifdef LORVO_SEARCH_SSE2
+        if (m_m > 0) {
+            m_a = _mm_set1_epi8(char(m_q[0]));
+            m_b = _mm_set1_epi8(char(m_m > 1 ? m_q[1] : m_q[0]));
+        }
+#endif
+    }
+
+    inline bool operator()(const char* title, qsizetype length) const
+    {
+        if (m_m == 0)
+            return true;
+        if (m_m > length)
+            return false;
+        const auto* t = reinterpret_cast<const uchar*>(title);
+        // The first occurrence starts the title exactly when the title starts with the query.
+        if (m_fromStart)
+            return equalFolded(t, m_q, m_m);
+        const qsizetype lastStart = length - m_m;
+#ifdef LORVO_SEARCH_SSE2
+        // Up to 64 bytes in blocks of sixteen: the positions where the query's
+        // first two bytes stand, all at once; the rest is compared only there.
+        if (length <= 64) {
+            quint64 firsts = 0, seconds = 0;
+            // Two blocks hold most titles; a fixed count spares a branch per block.
+            const qsizetype blocks = length <= 32 ? 2 : 4;
+            for (qsizetype block = 0; block < blocks; ++block) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + block * 16));
+                // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
+                const __m128i lower = _mm_cmplt_epi8(_mm_sub_epi8(x, m_bias), m_limit);
+                const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, m_caseBit));
+                firsts |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_a)))) << (block * 16);
+                seconds |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_b)))) << (block * 16);
+            }
+            quint64 hits = m_m > 1 ? firsts & (seconds >> 1) : firsts;
+            hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
+            for (; hits; hits &= hits - 1) {
+                const qsizetype pos = std::countr_zero(hits);
+                if (m_m <= 2 || equalFolded(t + pos + 2, m_q + 2, m_m - 2))
+                    return true;
+            }
+            return false;
+        }
+#endif
+        // Word by word: fold eight bytes, find the query's first byte among
+        // them, and compare the rest only there.
+        for (qsizetype base = 0; base <= lastStart; base += 8) {
+            quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ m_first);
+            while (hits) {
+                const qsizetype pos = base + (std::countr_zero(hits) >> 3);
+                if (pos > lastStart)
+                    break;
+                if (equalFolded(t + pos + 1, m_q + 1, m_m - 1))
+                    return true;
+                hits &= hits - 1;
+            }
+        }
+        return false;
+    }
+
+private:
+    const uchar* m_q;
+    qsizetype m_m;
+    bool m_fromStart;
+    quint64 m_first;
+#ifdef LORVO_SEARCH_SSE2
+    __m128i m_a = _mm_setzero_si128();
+    __m128i m_b = _mm_setzero_si128();
+    const __m128i m_bias = _mm_set1_epi8(char('a' + 128));
+    const __m128i m_limit = _mm_set1_epi8(char(-128 + 26));
+    const __m128i m_caseBit = _mm_set1_epi8(0x20);
+#endif
+};
 
 } // namespace
 
@@ -108,57 +175,7 @@ bool TitleQuery::matches(QByteArrayView title) const
 
 bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
 {
-    const qsizetype m = m_folded.size();
-    if (m == 0)
-        return true;
-    if (m > length)
-        return false;
-    const auto* t = reinterpret_cast<const uchar*>(title);
-    const auto* q = reinterpret_cast<const uchar*>(m_folded.constData());
-    // The first occurrence starts the title exactly when the title starts with the query.
-    if (m_fromStart)
-        return equalFolded(t, q, m);
-    const qsizetype lastStart = length - m;
-#ifdef LORVO_SEARCH_SSE2
-    // Up to 64 bytes in blocks of sixteen: the positions where the query's
-    // first two bytes stand, all at once; the rest is compared only there.
-    if (length <= 64) {
-        const __m128i a = _mm_set1_epi8(char(q[0]));
-        const __m128i b = _mm_set1_epi8(char(m > 1 ? q[1] : q[0]));
-        quint64 firsts = 0, seconds = 0;
-        // Two blocks hold most titles; a fixed count spares a branch per block.
-        const qsizetype blocks = length <= 32 ? 2 : 4;
-        for (qsizetype block = 0; block < blocks; ++block) {
-            quint32 f, g;
-            foldedEqualMasks(t + block * 16, a, b, &f, &g);
-            firsts |= quint64(f) << (block * 16);
-            seconds |= quint64(g) << (block * 16);
-        }
-        quint64 hits = m > 1 ? firsts & (seconds >> 1) : firsts;
-        hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
-        for (; hits; hits &= hits - 1) {
-            const qsizetype pos = std::countr_zero(hits);
-            if (m <= 2 || equalFolded(t + pos + 2, q + 2, m - 2))
-                return true;
-        }
-        return false;
-    }
-#endif
-    // Word by word: fold eight bytes, find the query's first byte among them,
-    // and compare the rest only there.
-    const quint64 first = q[0] * kOnes;
-    for (qsizetype base = 0; base <= lastStart; base += 8) {
-        quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ first);
-        while (hits) {
-            const qsizetype pos = base + (std::countr_zero(hits) >> 3);
-            if (pos > lastStart)
-                break;
-            if (equalFolded(t + pos + 1, q + 1, m - 1))
-                return true;
-            hits &= hits - 1;
-        }
-    }
-    return false;
+    return TitleMatcher(*this)(title, length);
 }
 
 QByteArray FoundTitle::id() const
@@ -192,9 +209,10 @@ void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQu
     static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
                       sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
                   "the matcher's reads of a title stay inside the record");
+    const TitleMatcher matches(query);
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
         const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
-        if (!query.matchesPadded(title.data(), title.size()))
+        if (!matches(title.data(), title.size()))
             return true;
         FoundTitle& row =
             out.append(FoundTitle::Software, readI32(record + sw::Code), readI64(record + sw::Size), title);
@@ -208,9 +226,10 @@ void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuer
     static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
                       mel::Title + 1 + (mel::TitleSlot - 1) + 7 <= kMelodyRecordSize,
                   "the matcher's reads of a title stay inside the record");
+    const TitleMatcher matches(query);
     scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
         const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
-        if (!query.matchesPadded(title.data(), title.size()))
+        if (!matches(title.data(), title.size()))
             return true;
         FoundTitle& row =
             out.append(FoundTitle::Melody, readI32(record + mel::Code), readI64(record + mel::Size), title);
@@ -354,7 +373,7 @@ inline quint64 windowAt(const uchar* text, qint32 length, qint32 from)
     return left >= 8 ? v : v & (~quint64(0) << (8 * (8 - left)));
 }
 
-constexpr int kWindows = 3;        // windows an item carries
+constexpr int kWindows = 2;        // windows an item carries
 constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
 
 // The ranked texts start in the pool in file order, so the first windows of
@@ -467,6 +486,27 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
     }
 }
 
+// Both tables leave the ASCII bytes as they are: only bytes with the high
+// bit set, which are rare, need their rank looked up.
+void rankBytes(std::vector<uchar>& pool, const Ranks& rank)
+{
+    if (&rank == &byteRanks())
+        return;
+    uchar* p = pool.data();
+    const size_t size = pool.size();
+    size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        quint64 word;
+        std::memcpy(&word, p + k, 8);
+        if (word & kHighBits) {
+            for (size_t j = k; j < k + 8; ++j)
+                p[j] = rank[p[j]];
+        }
+    }
+    for (; k < size; ++k)
+        p[k] = rank[p[k]];
+}
+
 template <typename TextOf>
 void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<TextRef>& items,
                   std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
@@ -483,24 +523,24 @@ void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<Te
         if (!text.isEmpty())
             std::memcpy(pool.data() + at, text.data(), size_t(text.size()));
     }
-    // Both tables leave the ASCII bytes as they are: only bytes with the high
-    // bit set, which are rare, need their rank looked up.
-    if (&rank != &byteRanks()) {
-        uchar* p = pool.data();
-        const size_t size = pool.size();
-        size_t k = 0;
-        for (; k + 8 <= size; k += 8) {
-            quint64 word;
-            std::memcpy(&word, p + k, 8);
-            if (word & kHighBits) {
-                for (size_t j = k; j < k + 8; ++j)
-                    p[j] = rank[p[j]];
-            }
-        }
-        for (; k < size; ++k)
-            p[k] = rank[p[k]];
-    }
+    rankBytes(pool, rank);
     pool.resize(pool.size() + kPoolPadding, 0);
+    sortTexts(items, scratch, pool.data(), order);
+}
+
+// The titles lie one after the other already: one copy makes the pool.
+void orderByTitles(const FoundTitles& found, const Ranks& rank, std::vector<TextRef>& items,
+                   std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
+{
+    const size_t count = found.rows.size();
+    items.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        items[i] = {{}, found.rows[i].titleOffset, qint32(found.rows[i].titleLength), qint32(i)};
+    pool.resize(found.titleBytes.size() + kPoolPadding);
+    if (!found.titleBytes.empty())
+        std::memcpy(pool.data(), found.titleBytes.data(), found.titleBytes.size());
+    std::fill(pool.end() - kPoolPadding, pool.end(), uchar(0));
+    rankBytes(pool, rank);
     sortTexts(items, scratch, pool.data(), order);
 }
 
@@ -530,8 +570,7 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     const size_t count = rows.size();
     switch (cmp) {
     case ResultComparison::Title:
-        orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool, order);
+        orderByTitles(found, byteRanks(), m_items, m_scratch, m_pool, order);
         return;
     case ResultComparison::CDName:
         orderByTexts(
@@ -553,9 +592,7 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     case ResultComparison::None:
         // The C locale compares UTF-16 code units; any other has its collator.
         if (locale.language() == QLocale::C)
-            orderByTexts(
-                count, utf16Ranks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool,
-                order);
+            orderByTitles(found, utf16Ranks(), m_items, m_scratch, m_pool, order);
         else
             orderByCollator(found, locale, order);
         return;
