@@ -379,7 +379,8 @@ constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
 // The ranked texts start in the pool in file order, so the first windows of
 // all items are read front to back; only texts still equal after 24 bytes
 // are read again, out of order.
-void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const uchar* pool, std::vector<int>& order)
+void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, std::vector<quint32>& counts,
+               const uchar* pool, std::vector<int>& order)
 {
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
     constexpr qint32 kBlock = 8 * kWindows;
@@ -401,7 +402,43 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
         for (size_t i = 0; i < count; ++i)
             order[begin + i] = from[i].index;
     };
-    std::vector<Range> pending{{0, items.size(), 0, false}}; // a work list, not recursion: the depth is the data's
+    std::vector<Range> pending; // a work list, not recursion: the depth is the data's
+    constexpr size_t kWideStart = 16384;
+    if (items.size() < kWideStart) {
+        pending.push_back({0, items.size(), 0, false});
+    } else {
+        // Many texts: the first two bytes in one counting pass instead of
+        // two. Bucket 0 holds the empty texts; then for each first byte, the
+        // texts that end after it and those that go on, by their second byte.
+        constexpr size_t kWideBuckets = 1 + 256 * 257;
+        auto bucketOf = [](const TextRef& t) -> size_t {
+            if (t.length == 0)
+                return 0;
+            const size_t first = 1 + size_t(t.key[0] >> 56) * 257;
+            return t.length == 1 ? first : first + 1 + size_t((t.key[0] >> 48) & 0xFF);
+        };
+        counts.assign(kWideBuckets, 0);
+        for (const TextRef& t : items)
+            ++counts[bucketOf(t)];
+        quint32 sum = 0;
+        for (quint32& c : counts) { // each count becomes where its bucket starts
+            const quint32 n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const TextRef& t : items)
+            scratch[counts[bucketOf(t)]++] = t; // each start becomes where its bucket ends
+        quint32 begin = 0;
+        for (size_t b = 0; b < kWideBuckets; ++b) {
+            const quint32 end = counts[b];
+            const bool ended = b == 0 || (b - 1) % 257 == 0;
+            if (end - begin == 1 || (ended && end > begin))
+                settle(scratch.data() + begin, begin, end - begin);
+            else if (end - begin > 1)
+                pending.push_back({begin, end, 2, true});
+            begin = end;
+        }
+    }
     while (!pending.empty()) {
         const Range r = pending.back();
         pending.pop_back();
@@ -509,7 +546,8 @@ void rankBytes(std::vector<uchar>& pool, const Ranks& rank)
 
 template <typename TextOf>
 void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<TextRef>& items,
-                  std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
+                  std::vector<TextRef>& scratch, std::vector<quint32>& counts, std::vector<uchar>& pool,
+                  std::vector<int>& order)
 {
     items.resize(count);
     pool.clear();
@@ -525,12 +563,13 @@ void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<Te
     }
     rankBytes(pool, rank);
     pool.resize(pool.size() + kPoolPadding, 0);
-    sortTexts(items, scratch, pool.data(), order);
+    sortTexts(items, scratch, counts, pool.data(), order);
 }
 
 // The titles lie one after the other already: one copy makes the pool.
 void orderByTitles(const FoundTitles& found, const Ranks& rank, std::vector<TextRef>& items,
-                   std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
+                   std::vector<TextRef>& scratch, std::vector<quint32>& counts, std::vector<uchar>& pool,
+                   std::vector<int>& order)
 {
     const size_t count = found.rows.size();
     items.resize(count);
@@ -541,7 +580,7 @@ void orderByTitles(const FoundTitles& found, const Ranks& rank, std::vector<Text
         std::memcpy(pool.data(), found.titleBytes.data(), found.titleBytes.size());
     std::fill(pool.end() - kPoolPadding, pool.end(), uchar(0));
     rankBytes(pool, rank);
-    sortTexts(items, scratch, pool.data(), order);
+    sortTexts(items, scratch, counts, pool.data(), order);
 }
 
 // The titles in a collation other than C's, by the collator's sort keys.
@@ -570,15 +609,17 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     const size_t count = rows.size();
     switch (cmp) {
     case ResultComparison::Title:
-        orderByTitles(found, byteRanks(), m_items, m_scratch, m_pool, order);
+        orderByTitles(found, byteRanks(), m_items, m_scratch, m_counts, m_pool, order);
         return;
     case ResultComparison::CDName:
         orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.cdNameText(rows[i]); }, m_items, m_scratch, m_pool, order);
+            count, byteRanks(), [&](size_t i) { return found.cdNameText(rows[i]); }, m_items, m_scratch, m_counts,
+            m_pool, order);
         return;
     case ResultComparison::Album:
         orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.albumText(rows[i]); }, m_items, m_scratch, m_pool, order);
+            count, byteRanks(), [&](size_t i) { return found.albumText(rows[i]); }, m_items, m_scratch, m_counts,
+            m_pool, order);
         return;
     case ResultComparison::Size: {
         // The size text denotes the size exactly, so its number is the size itself.
@@ -592,7 +633,7 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     case ResultComparison::None:
         // The C locale compares UTF-16 code units; any other has its collator.
         if (locale.language() == QLocale::C)
-            orderByTitles(found, utf16Ranks(), m_items, m_scratch, m_pool, order);
+            orderByTitles(found, utf16Ranks(), m_items, m_scratch, m_counts, m_pool, order);
         else
             orderByCollator(found, locale, order);
         return;

@@ -164,6 +164,7 @@ public:
 private:
     std::vector<Item> m_items;
     std::vector<Item> m_scratch;
+    std::vector<quint32> m_counts;
     std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
 };
 

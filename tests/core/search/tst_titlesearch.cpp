@@ -408,17 +408,25 @@ private slots:
         }
     }
 
-    // Byte order over many texts sharing long beginnings, zero bytes and high
-    // bytes included: the same order as a stable sort on the byte comparison.
-    void byteOrderOfManyTexts()
+    // Many texts sharing long beginnings, zero bytes and high bytes included,
+    // more than the ordering takes two bytes at a time for: the same order as a
+    // stable sort on the bytes, or on the UTF-16 code units for the C locale.
+    void orderOfManyTexts_data()
     {
+        QTest::addColumn<ResultComparison>("cmp");
+        QTest::newRow("bytes") << ResultComparison::Title;
+        QTest::newRow("C locale") << ResultComparison::None;
+    }
+    void orderOfManyTexts()
+    {
+        QFETCH(ResultComparison, cmp);
         FoundTitles found;
         quint32 seed = 7;
         auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-        const char alphabet[] = {'\0', 'a', 'A', 'b', ' ', '\xFF', '\x80'};
-        for (int i = 0; i < 3000; ++i) {
-            QByteArray t = (i % 3 == 0) ? QByteArray("Morning R") : QByteArray();
-            const int length = int(next() % 14);
+        const char alphabet[] = {'\0', 'a', 'A', 'b', ' ', '\xFF', '\x80', '\x9F', '\xE9'};
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray t = (i % 3 == 0) ? QByteArray("Morning Rain ") : QByteArray();
+            const int length = int(next() % 20);
             for (int k = 0; k < length; ++k)
                 t += alphabet[next() % sizeof alphabet];
             found.append(FoundTitle::Software, i, 0, t);
@@ -426,10 +434,15 @@ private slots:
         std::vector<int> expected(found.rows.size());
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = int(i);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            return compareBytes(found.titleText(found.rows[size_t(a)]), found.titleText(found.rows[size_t(b)])) < 0;
-        });
-        QCOMPARE(orderResults(found, ResultComparison::Title), expected);
+        auto text = [&](int i) { return found.titleText(found.rows[size_t(i)]); };
+        if (cmp == ResultComparison::Title) {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return compareBytes(text(a), text(b)) < 0; });
+        } else {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return fromAnsi(text(a)) < fromAnsi(text(b)); });
+        }
+        QCOMPARE(orderResults(found, cmp, QLocale::c()), expected);
     }
 
     void columnsChooseComparisons()
