@@ -11,6 +11,7 @@
 #include "gui/windows/findresultsmodel.h"
 #include "gui/windows/findwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -35,7 +36,7 @@ class SilentDialogs final : public Dialogs {
 public:
     int messages = 0;
     void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override
+    void error(QWidget*, const QString& text, const QString&) override
     {
         ++messages;
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
@@ -45,7 +46,7 @@ public:
     bool confirm(QWidget*, const QString&) override { return true; }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 struct Setup {
@@ -56,6 +57,20 @@ struct Setup {
     std::unique_ptr<TfrmFind> window;
 };
 
+// A shown Find window set to search the melodies for the query.
+std::unique_ptr<TfrmFind> openWindow(const QString& folder, Dialogs& dialogs)
+{
+    auto w = std::make_unique<TfrmFind>(Catalogue(folder), dialogs, '.', [](const std::vector<CDRow>&) {});
+    w->resize(700, 500);
+    w->show();
+    w->findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
+    w->findChild<QLineEdit*>(QStringLiteral("efTitle"))->setText(QString::fromLatin1(kQuery));
+    if (kFromStart)
+        w->findChild<QAction*>(QStringLiteral("btnMatch"))->setChecked(true);
+    QCoreApplication::processEvents();
+    return w;
+}
+
 Setup& setup()
 {
     static Setup s = [] {
@@ -64,12 +79,7 @@ Setup& setup()
         const Catalogue catalogue(s.folder);
         s.melodyPath = catalogue.filePath(kMelodyFile);
         s.mainPath = catalogue.filePath(kMainFile);
-        s.window = std::make_unique<TfrmFind>(catalogue, s.dialogs, '.', [](const std::vector<CDRow>&) {});
-        s.window->resize(700, 500);
-        s.window->show();
-        s.window->findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
-        s.window->findChild<QLineEdit*>(QStringLiteral("efTitle"))->setText(QString::fromLatin1(kQuery));
-        QCoreApplication::processEvents();
+        s.window = openWindow(s.folder, s.dialogs);
         return s;
     }();
     return s;
@@ -83,20 +93,45 @@ void rawReadBoth()
 
 // What the user waits for after pressing Find: the search, the list filled
 // in its order and painted once.
-void findAndPaint()
+void findAndPaint(TfrmFind& w)
 {
-    TfrmFind& w = *setup().window;
     w.btnFindClick();
     QCoreApplication::processEvents();
     w.resultsList()->viewport()->repaint();
 }
 
-// The same work without any widget: both file passes and the ordering.
+void findAgain()
+{
+    findAndPaint(*setup().window);
+}
+
+// The first search of a new window, whose lists have no memory yet (the
+// window is opened before the clock starts and closed after it stops).
+std::unique_ptr<TfrmFind> g_newWindow;
+void openNewWindow()
+{
+    g_newWindow = openWindow(setup().folder, setup().dialogs);
+}
+void findInNewWindow()
+{
+    findAndPaint(*g_newWindow);
+}
+void closeNewWindow()
+{
+    g_newWindow.reset();
+}
+
+// The same work without any widget: both file passes and the ordering, with
+// the working memory kept from one search to the next as the window keeps it.
 void coreOnly()
 {
-    FoundTitles found;
+    static FoundTitles found;
+    static ResultSorter sorter;
+    static std::vector<int> order;
+    found.clear();
     searchMelodies(Catalogue(setup().folder), TitleQuery(kQuery, kFromStart), found);
-    benchmark::DoNotOptimize(orderResults(found, ResultComparison::None));
+    sorter.sort(found, ResultComparison::None, order);
+    benchmark::DoNotOptimize(order.data());
 }
 
 double median(std::vector<double> v)
@@ -109,12 +144,16 @@ double median(std::vector<double> v)
 struct Figure {
     double workMs, rawMs, ratio;
 };
-Figure measure(void (*work)())
+Figure measure(void (*work)(), void (*before)(), void (*after)())
 {
     std::vector<double> works, raws, ratios;
     for (int i = 0; i < kPairs; ++i) {
         const double raw = bench::medianCpuSeconds(1, rawReadBoth);
+        if (before)
+            before();
         const double t = bench::medianCpuSeconds(1, work);
+        if (after)
+            after();
         raws.push_back(raw);
         works.push_back(t);
         ratios.push_back(t / raw);
@@ -138,7 +177,7 @@ void BM_Work(benchmark::State& state, void (*work)())
 void printSummary()
 {
     Setup& s = setup();
-    findAndPaint();
+    findAgain();
     const int rows = s.window->resultsModel()->rowCount();
     std::printf("\nFind window, melody search \"%s\" (%s) on %s: %d melodies listed; %d message boxes\n", kQuery,
                 kFromStart ? "from the start" : "anywhere", qPrintable(s.folder), rows, s.dialogs.messages);
@@ -150,10 +189,13 @@ void printSummary()
         const char* name;
         void (*run)();
         double limit; // 0: shown for information, no limit
-    } works[] = {{"Find to filled, painted list", findAndPaint, kLimit},
+        void (*before)() = nullptr;
+        void (*after)() = nullptr;
+    } works[] = {{"Find to filled, painted list", findAgain, kLimit},
+                 {"  the same, first search of a new window", findInNewWindow, 0, openNewWindow, closeNewWindow},
                  {"  core only (two passes, order)", coreOnly, 0}};
     for (const auto& w : works) {
-        const Figure f = measure(w.run);
+        const Figure f = measure(w.run, w.before, w.after);
         if (w.limit > 0)
             std::printf("%-44s %10.2f %10.2f %8.2f %6.1f%s\n", w.name, f.workMs, f.rawMs, f.ratio, w.limit,
                         f.ratio <= w.limit ? "" : "  OVER");
@@ -175,8 +217,7 @@ int main(int argc, char** argv)
         return 1;
     setup(); // write the catalogue and open the window before anything is timed
     benchmark::RegisterBenchmark("raw read Melody.scl + Main.scl", BM_RawBoth)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAndPaint)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAgain)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     printSummary();

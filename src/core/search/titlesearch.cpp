@@ -55,21 +55,6 @@ inline bool equalFolded(const uchar* title, const uchar* folded, qsizetype n)
     return true;
 }
 
-#ifdef LORVO_SEARCH_SSE2
-// Sixteen bytes folded (a..z to A..Z) and compared with two bytes at once:
-// bit i of *first says byte i equals a, bit i of *second that it equals b.
-inline void foldedEqualMasks(const uchar* p, __m128i a, __m128i b, quint32* first, quint32* second)
-{
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
-    const __m128i lower =
-        _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(char('a' + 128))), _mm_set1_epi8(char(-128 + 26)));
-    const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    *first = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, a)));
-    *second = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, b)));
-}
-#endif
-
 void openForReading(QFile& file)
 {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -83,6 +68,88 @@ void setCDName(FoundTitle& row, QByteArrayView cdName)
     if (n > 0)
         std::memcpy(row.cdName, cdName.data(), size_t(n));
 }
+
+// TitleQuery's test with everything it needs made ready once, for the loops
+// that run it on every record of a file.
+class TitleMatcher {
+public:
+    explicit TitleMatcher(const TitleQuery& query)
+        : m_q(reinterpret_cast<const uchar*>(query.folded().constData())), m_m(query.folded().size()),
+          m_fromStart(query.fromStart()), m_first(m_m > 0 ? m_q[0] * kOnes : 0)
+    {
+#ifdef LORVO_SEARCH_SSE2
+        if (m_m > 0) {
+            m_a = _mm_set1_epi8(char(m_q[0]));
+            m_b = _mm_set1_epi8(char(m_m > 1 ? m_q[1] : m_q[0]));
+        }
+#endif
+    }
+
+    inline bool operator()(const char* title, qsizetype length) const
+    {
+        if (m_m == 0)
+            return true;
+        if (m_m > length)
+            return false;
+        const auto* t = reinterpret_cast<const uchar*>(title);
+        // The first occurrence starts the title exactly when the title starts with the query.
+        if (m_fromStart)
+            return equalFolded(t, m_q, m_m);
+        const qsizetype lastStart = length - m_m;
+#ifdef LORVO_SEARCH_SSE2
+        // Up to 64 bytes in blocks of sixteen: the positions where the query's
+        // first two bytes stand, all at once; the rest is compared only there.
+        if (length <= 64) {
+            quint64 firsts = 0, seconds = 0;
+            // Two blocks hold most titles; a fixed count spares a branch per block.
+            const qsizetype blocks = length <= 32 ? 2 : 4;
+            for (qsizetype block = 0; block < blocks; ++block) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + block * 16));
+                // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
+                const __m128i lower = _mm_cmplt_epi8(_mm_sub_epi8(x, m_bias), m_limit);
+                const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, m_caseBit));
+                firsts |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_a)))) << (block * 16);
+                seconds |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_b)))) << (block * 16);
+            }
+            quint64 hits = m_m > 1 ? firsts & (seconds >> 1) : firsts;
+            hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
+            for (; hits; hits &= hits - 1) {
+                const qsizetype pos = std::countr_zero(hits);
+                if (m_m <= 2 || equalFolded(t + pos + 2, m_q + 2, m_m - 2))
+                    return true;
+            }
+            return false;
+        }
+#endif
+        // Word by word: fold eight bytes, find the query's first byte among
+        // them, and compare the rest only there.
+        for (qsizetype base = 0; base <= lastStart; base += 8) {
+            quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ m_first);
+            while (hits) {
+                const qsizetype pos = base + (std::countr_zero(hits) >> 3);
+                if (pos > lastStart)
+                    break;
+                if (equalFolded(t + pos + 1, m_q + 1, m_m - 1))
+                    return true;
+                hits &= hits - 1;
+            }
+        }
+        return false;
+    }
+
+private:
+    const uchar* m_q;
+    qsizetype m_m;
+    bool m_fromStart;
+    quint64 m_first;
+#ifdef LORVO_SEARCH_SSE2
+    __m128i m_a = _mm_setzero_si128();
+    __m128i m_b = _mm_setzero_si128();
+    const __m128i m_bias = _mm_set1_epi8(char('a' + 128));
+    const __m128i m_limit = _mm_set1_epi8(char(-128 + 26));
+    const __m128i m_caseBit = _mm_set1_epi8(0x20);
+#endif
+};
 
 } // namespace
 
@@ -108,55 +175,7 @@ bool TitleQuery::matches(QByteArrayView title) const
 
 bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
 {
-    const qsizetype m = m_folded.size();
-    if (m == 0)
-        return true;
-    if (m > length)
-        return false;
-    const auto* t = reinterpret_cast<const uchar*>(title);
-    const auto* q = reinterpret_cast<const uchar*>(m_folded.constData());
-    // The first occurrence starts the title exactly when the title starts with the query.
-    if (m_fromStart)
-        return equalFolded(t, q, m);
-    const qsizetype lastStart = length - m;
-#ifdef LORVO_SEARCH_SSE2
-    // Up to 64 bytes in blocks of sixteen: the positions where the query's
-    // first two bytes stand, all at once; the rest is compared only there.
-    if (length <= 64) {
-        const __m128i a = _mm_set1_epi8(char(q[0]));
-        const __m128i b = _mm_set1_epi8(char(m > 1 ? q[1] : q[0]));
-        quint64 firsts = 0, seconds = 0;
-        for (qsizetype block = 0; block < 4; ++block) { // a fixed count: no branch on the length
-            quint32 f, g;
-            foldedEqualMasks(t + block * 16, a, b, &f, &g);
-            firsts |= quint64(f) << (block * 16);
-            seconds |= quint64(g) << (block * 16);
-        }
-        quint64 hits = m > 1 ? firsts & (seconds >> 1) : firsts;
-        hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
-        for (; hits; hits &= hits - 1) {
-            const qsizetype pos = std::countr_zero(hits);
-            if (m <= 2 || equalFolded(t + pos + 2, q + 2, m - 2))
-                return true;
-        }
-        return false;
-    }
-#endif
-    // Word by word: fold eight bytes, find the query's first byte among them,
-    // and compare the rest only there.
-    const quint64 first = q[0] * kOnes;
-    for (qsizetype base = 0; base <= lastStart; base += 8) {
-        quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ first);
-        while (hits) {
-            const qsizetype pos = base + (std::countr_zero(hits) >> 3);
-            if (pos > lastStart)
-                break;
-            if (equalFolded(t + pos + 1, q + 1, m - 1))
-                return true;
-            hits &= hits - 1;
-        }
-    }
-    return false;
+    return TitleMatcher(*this)(title, length);
 }
 
 QByteArray FoundTitle::id() const
@@ -190,9 +209,10 @@ void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQu
     static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
                       sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
                   "the matcher's reads of a title stay inside the record");
+    const TitleMatcher matches(query);
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
         const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
-        if (!query.matchesPadded(title.data(), title.size()))
+        if (!matches(title.data(), title.size()))
             return true;
         FoundTitle& row =
             out.append(FoundTitle::Software, readI32(record + sw::Code), readI64(record + sw::Size), title);
@@ -206,9 +226,10 @@ void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuer
     static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
                       mel::Title + 1 + (mel::TitleSlot - 1) + 7 <= kMelodyRecordSize,
                   "the matcher's reads of a title stay inside the record");
+    const TitleMatcher matches(query);
     scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
         const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
-        if (!query.matchesPadded(title.data(), title.size()))
+        if (!matches(title.data(), title.size()))
             return true;
         FoundTitle& row =
             out.append(FoundTitle::Melody, readI32(record + mel::Code), readI64(record + mel::Size), title);
@@ -352,30 +373,77 @@ inline quint64 windowAt(const uchar* text, qint32 length, qint32 from)
     return left >= 8 ? v : v & (~quint64(0) << (8 * (8 - left)));
 }
 
-constexpr int kWindows = 3;        // windows an item carries
+constexpr int kWindows = 2;        // windows an item carries
 constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
 
 // The ranked texts start in the pool in file order, so the first windows of
 // all items are read front to back; only texts still equal after 24 bytes
 // are read again, out of order.
-void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const uchar* pool)
+void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, std::vector<quint32>& counts,
+               const uchar* pool, std::vector<int>& order)
 {
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
     constexpr qint32 kBlock = 8 * kWindows;
     scratch.resize(items.size());
+    order.resize(items.size());
     for (TextRef& t : items) {
         for (int w = 0; w < kWindows; ++w)
             t.key[w] = windowAt(pool + t.offset, t.length, 8 * w);
     }
+    // A range is sorted from byte `depth` on in one of the two buffers; a
+    // counting pass moves it into the other. A range that needs no more
+    // sorting goes straight into `order`.
     struct Range {
         size_t begin, end;
         qint32 depth;
+        bool inScratch;
     };
-    std::vector<Range> pending{{0, items.size(), 0}}; // a work list, not recursion: the depth is the data's
+    auto settle = [&](const TextRef* from, size_t begin, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            order[begin + i] = from[i].index;
+    };
+    std::vector<Range> pending; // a work list, not recursion: the depth is the data's
+    constexpr size_t kWideStart = 16384;
+    if (items.size() < kWideStart) {
+        pending.push_back({0, items.size(), 0, false});
+    } else {
+        // Many texts: the first two bytes in one counting pass instead of
+        // two. Bucket 0 holds the empty texts; then for each first byte, the
+        // texts that end after it and those that go on, by their second byte.
+        constexpr size_t kWideBuckets = 1 + 256 * 257;
+        auto bucketOf = [](const TextRef& t) -> size_t {
+            if (t.length == 0)
+                return 0;
+            const size_t first = 1 + size_t(t.key[0] >> 56) * 257;
+            return t.length == 1 ? first : first + 1 + size_t((t.key[0] >> 48) & 0xFF);
+        };
+        counts.assign(kWideBuckets, 0);
+        for (const TextRef& t : items)
+            ++counts[bucketOf(t)];
+        quint32 sum = 0;
+        for (quint32& c : counts) { // each count becomes where its bucket starts
+            const quint32 n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const TextRef& t : items)
+            scratch[counts[bucketOf(t)]++] = t; // each start becomes where its bucket ends
+        quint32 begin = 0;
+        for (size_t b = 0; b < kWideBuckets; ++b) {
+            const quint32 end = counts[b];
+            const bool ended = b == 0 || (b - 1) % 257 == 0;
+            if (end - begin == 1 || (ended && end > begin))
+                settle(scratch.data() + begin, begin, end - begin);
+            else if (end - begin > 1)
+                pending.push_back({begin, end, 2, true});
+            begin = end;
+        }
+    }
     while (!pending.empty()) {
         const Range r = pending.back();
         pending.pop_back();
-        TextRef* const a = items.data() + r.begin;
+        TextRef* const a = (r.inScratch ? scratch.data() : items.data()) + r.begin;
+        TextRef* const out = (r.inScratch ? items.data() : scratch.data()) + r.begin;
         const size_t n = r.end - r.begin;
         const qint32 blockStart = r.depth - r.depth % kBlock;
         if (r.depth > 0 && r.depth == blockStart) {
@@ -410,6 +478,7 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
                     a[j] = a[j - 1];
                 a[j] = moving;
             }
+            settle(a, r.begin, n);
             continue;
         }
         const int shift = 56 - 8 * (r.depth % 8);
@@ -425,7 +494,9 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
             ++alike;
         if (alike == n) {
             if (firstBucket != 0)
-                pending.push_back({r.begin, r.end, r.depth + 1});
+                pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
+            else
+                settle(a, r.begin, n); // all ended here: equal, in file order
             continue;
         }
         std::array<quint32, 257> end{}; // counts, then where each bucket ends
@@ -439,21 +510,44 @@ void sortTexts(std::vector<TextRef>& items, std::vector<TextRef>& scratch, const
             sum += end[b];
             end[b] = sum;
         }
-        TextRef* const out = scratch.data() + r.begin;
         for (size_t i = 0; i < n; ++i)
             out[next[bucketOf(a[i])]++] = a[i];
-        std::copy(out, out + n, a);
-        for (size_t b = 1; b < 257; ++b) {
-            const quint32 begin = end[b - 1];
-            if (end[b] - begin > 1)
-                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1});
+        for (size_t b = 0; b < 257; ++b) {
+            const quint32 begin = b == 0 ? 0 : end[b - 1];
+            const quint32 count = end[b] - begin;
+            if (b == 0 || count == 1)
+                settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
+            else if (count > 1)
+                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
         }
     }
 }
 
+// Both tables leave the ASCII bytes as they are: only bytes with the high
+// bit set, which are rare, need their rank looked up.
+void rankBytes(std::vector<uchar>& pool, const Ranks& rank)
+{
+    if (&rank == &byteRanks())
+        return;
+    uchar* p = pool.data();
+    const size_t size = pool.size();
+    size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        quint64 word;
+        std::memcpy(&word, p + k, 8);
+        if (word & kHighBits) {
+            for (size_t j = k; j < k + 8; ++j)
+                p[j] = rank[p[j]];
+        }
+    }
+    for (; k < size; ++k)
+        p[k] = rank[p[k]];
+}
+
 template <typename TextOf>
 void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<TextRef>& items,
-                  std::vector<TextRef>& scratch, std::vector<uchar>& pool, std::vector<int>& order)
+                  std::vector<TextRef>& scratch, std::vector<quint32>& counts, std::vector<uchar>& pool,
+                  std::vector<int>& order)
 {
     items.resize(count);
     pool.clear();
@@ -467,28 +561,26 @@ void orderByTexts(size_t count, const Ranks& rank, TextOf textOf, std::vector<Te
         if (!text.isEmpty())
             std::memcpy(pool.data() + at, text.data(), size_t(text.size()));
     }
-    // Both tables leave the ASCII bytes as they are: only bytes with the high
-    // bit set, which are rare, need their rank looked up.
-    if (&rank != &byteRanks()) {
-        uchar* p = pool.data();
-        const size_t size = pool.size();
-        size_t k = 0;
-        for (; k + 8 <= size; k += 8) {
-            quint64 word;
-            std::memcpy(&word, p + k, 8);
-            if (word & kHighBits) {
-                for (size_t j = k; j < k + 8; ++j)
-                    p[j] = rank[p[j]];
-            }
-        }
-        for (; k < size; ++k)
-            p[k] = rank[p[k]];
-    }
+    rankBytes(pool, rank);
     pool.resize(pool.size() + kPoolPadding, 0);
-    sortTexts(items, scratch, pool.data());
-    order.resize(count);
+    sortTexts(items, scratch, counts, pool.data(), order);
+}
+
+// The titles lie one after the other already: one copy makes the pool.
+void orderByTitles(const FoundTitles& found, const Ranks& rank, std::vector<TextRef>& items,
+                   std::vector<TextRef>& scratch, std::vector<quint32>& counts, std::vector<uchar>& pool,
+                   std::vector<int>& order)
+{
+    const size_t count = found.rows.size();
+    items.resize(count);
     for (size_t i = 0; i < count; ++i)
-        order[i] = items[i].index;
+        items[i] = {{}, found.rows[i].titleOffset, qint32(found.rows[i].titleLength), qint32(i)};
+    pool.resize(found.titleBytes.size() + kPoolPadding);
+    if (!found.titleBytes.empty())
+        std::memcpy(pool.data(), found.titleBytes.data(), found.titleBytes.size());
+    std::fill(pool.end() - kPoolPadding, pool.end(), uchar(0));
+    rankBytes(pool, rank);
+    sortTexts(items, scratch, counts, pool.data(), order);
 }
 
 // The titles in a collation other than C's, by the collator's sort keys.
@@ -517,16 +609,17 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     const size_t count = rows.size();
     switch (cmp) {
     case ResultComparison::Title:
-        orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool, order);
+        orderByTitles(found, byteRanks(), m_items, m_scratch, m_counts, m_pool, order);
         return;
     case ResultComparison::CDName:
         orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.cdNameText(rows[i]); }, m_items, m_scratch, m_pool, order);
+            count, byteRanks(), [&](size_t i) { return found.cdNameText(rows[i]); }, m_items, m_scratch, m_counts,
+            m_pool, order);
         return;
     case ResultComparison::Album:
         orderByTexts(
-            count, byteRanks(), [&](size_t i) { return found.albumText(rows[i]); }, m_items, m_scratch, m_pool, order);
+            count, byteRanks(), [&](size_t i) { return found.albumText(rows[i]); }, m_items, m_scratch, m_counts,
+            m_pool, order);
         return;
     case ResultComparison::Size: {
         // The size text denotes the size exactly, so its number is the size itself.
@@ -540,9 +633,7 @@ void ResultSorter::sort(const FoundTitles& found, ResultComparison cmp, std::vec
     case ResultComparison::None:
         // The C locale compares UTF-16 code units; any other has its collator.
         if (locale.language() == QLocale::C)
-            orderByTexts(
-                count, utf16Ranks(), [&](size_t i) { return found.titleText(rows[i]); }, m_items, m_scratch, m_pool,
-                order);
+            orderByTitles(found, utf16Ranks(), m_items, m_scratch, m_counts, m_pool, order);
         else
             orderByCollator(found, locale, order);
         return;

@@ -28,6 +28,9 @@ public:
     // (inside a record, for instance).
     bool matchesPadded(const char* title, qsizetype length) const;
 
+    const QByteArray& folded() const { return m_folded; }
+    bool fromStart() const { return m_fromStart; }
+
 private:
     QByteArray m_folded;
     bool m_fromStart;
@@ -152,7 +155,7 @@ public:
 
     // One text being sorted (working memory only).
     struct Item {
-        quint64 key[3];   // three windows of eight ranked bytes
+        quint64 key[2];   // two windows of eight ranked bytes
         qsizetype offset; // of the ranked text in the pool
         qint32 length;
         qint32 index;
@@ -161,6 +164,7 @@ public:
 private:
     std::vector<Item> m_items;
     std::vector<Item> m_scratch;
+    std::vector<quint32> m_counts;
     std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
 };
 

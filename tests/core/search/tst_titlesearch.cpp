@@ -1,3 +1,4 @@
+#include "core/catalogue/scancounter.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
 #include "core/text/comparison.h"
@@ -169,8 +170,11 @@ private slots:
         const Catalogue catalogue(fx.folder());
         FoundTitles found;
         const TitleQuery q(query, fromStart);
+        const quint64 scansBefore = recordScanCount();
         const int count = melodies ? searchMelodies(catalogue, q, found) : searchSoftware(catalogue, q, found);
         QCOMPARE(count, codes.size());
+        // One pass over the searched file; melodies that were found need one over Main.scl.
+        QCOMPARE(recordScanCount() - scansBefore, quint64(melodies && count > 0 ? 2 : 1));
         QCOMPARE(codesOf(found), codes);
         for (const FoundTitle& row : found.rows)
             QCOMPARE(row.kind, melodies ? FoundTitle::Melody : FoundTitle::Software);
@@ -241,7 +245,10 @@ private slots:
         QVERIFY(fx.write());
         const Catalogue catalogue(fx.folder());
         FoundTitles found;
+        const quint64 scansBefore = recordScanCount();
         QCOMPARE(searchMelodies(catalogue, TitleQuery("track", true), found), melody);
+        // Melody.scl once and Main.scl once, however many albums.
+        QCOMPARE(recordScanCount() - scansBefore, quint64(2));
         for (const FoundTitle& row : found.rows) {
             const auto single = catalogue.FindSoftware(row.albumCode);
             QCOMPARE(found.cdNameText(row), single ? QByteArrayView(single->CDName) : QByteArrayView());
@@ -401,17 +408,25 @@ private slots:
         }
     }
 
-    // Byte order over many texts sharing long beginnings, zero bytes and high
-    // bytes included: the same order as a stable sort on the byte comparison.
-    void byteOrderOfManyTexts()
+    // Many texts sharing long beginnings, zero bytes and high bytes included,
+    // more than the ordering takes two bytes at a time for: the same order as a
+    // stable sort on the bytes, or on the UTF-16 code units for the C locale.
+    void orderOfManyTexts_data()
     {
+        QTest::addColumn<ResultComparison>("cmp");
+        QTest::newRow("bytes") << ResultComparison::Title;
+        QTest::newRow("C locale") << ResultComparison::None;
+    }
+    void orderOfManyTexts()
+    {
+        QFETCH(ResultComparison, cmp);
         FoundTitles found;
         quint32 seed = 7;
         auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-        const char alphabet[] = {'\0', 'a', 'A', 'b', ' ', '\xFF', '\x80'};
-        for (int i = 0; i < 3000; ++i) {
-            QByteArray t = (i % 3 == 0) ? QByteArray("Morning R") : QByteArray();
-            const int length = int(next() % 14);
+        const char alphabet[] = {'\0', 'a', 'A', 'b', ' ', '\xFF', '\x80', '\x9F', '\xE9'};
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray t = (i % 3 == 0) ? QByteArray("Morning Rain ") : QByteArray();
+            const int length = int(next() % 20);
             for (int k = 0; k < length; ++k)
                 t += alphabet[next() % sizeof alphabet];
             found.append(FoundTitle::Software, i, 0, t);
@@ -419,10 +434,15 @@ private slots:
         std::vector<int> expected(found.rows.size());
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = int(i);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            return compareBytes(found.titleText(found.rows[size_t(a)]), found.titleText(found.rows[size_t(b)])) < 0;
-        });
-        QCOMPARE(orderResults(found, ResultComparison::Title), expected);
+        auto text = [&](int i) { return found.titleText(found.rows[size_t(i)]); };
+        if (cmp == ResultComparison::Title) {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return compareBytes(text(a), text(b)) < 0; });
+        } else {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return fromAnsi(text(a)) < fromAnsi(text(b)); });
+        }
+        QCOMPARE(orderResults(found, cmp, QLocale::c()), expected);
     }
 
     void columnsChooseComparisons()
