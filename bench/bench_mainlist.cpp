@@ -114,11 +114,11 @@ struct SortCase {
     Comparison before; // the order the list is in when the click comes
 };
 constexpr SortCase kSorts[] = {
-    {"Title", Comparison::Title, Comparison::CodeDescending},
-    {"Size", Comparison::Size, Comparison::Title},
-    {"CD Name", Comparison::CDName, Comparison::Title},
-    {"Sort by Date Ascendent", Comparison::CodeAscending, Comparison::Title},
-    {"Sort by Date Descendent", Comparison::CodeDescending, Comparison::Title},
+    {"header click Title", Comparison::Title, Comparison::CodeDescending},
+    {"header click Size", Comparison::Size, Comparison::Title},
+    {"header click CD Name", Comparison::CDName, Comparison::Title},
+    {"button btnSortCodeAsc", Comparison::CodeAscending, Comparison::Title},
+    {"button btnSortCodeDesc", Comparison::CodeDescending, Comparison::Title},
 };
 
 QString rowsText(int titles)
@@ -132,7 +132,7 @@ void printTable(const Size& size)
     const QString n = rowsText(size.titles);
     for (const SortCase& s : kSorts) {
         const bench::Figure f = bench::pairedFigure(
-            QStringLiteral("header sort %1, %2 rows").arg(QLatin1String(s.name), n), size.sortLimit, size.pairs,
+            QStringLiteral("%1 to repaint, %2 rows").arg(QLatin1String(s.name), n), size.sortLimit, size.pairs,
             [&] { w.sortBy(s.cmp); }, [&] { w.floor(); }, [&] { w.sortBy(s.before); });
         bench::report(f);
     }
@@ -158,8 +158,10 @@ void printTable(const Size& size)
         QStringLiteral("list repaint alone, %1 rows").arg(n), std::nullopt, size.pairs,
         [&] { bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); }); },
         [&] { w.floor(); }));
-    if (w.dialogs.messages > 0)
+    if (w.dialogs.messages > 0) {
         std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
+        std::exit(1);
+    }
 }
 
 void BM_Floor(benchmark::State& state, int titles)
@@ -186,6 +188,13 @@ void BM_Keystroke(benchmark::State& state, int titles)
         w.key(w.filter->text().isEmpty() ? kNarrowingKey : Qt::Key_Backspace);
 }
 
+void BM_Repaint(benchmark::State& state, int titles)
+{
+    ListWindow w(titles);
+    for (auto _ : state)
+        bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,6 +217,8 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("header sort Title/Size " + n).c_str(), BM_Sort, s.titles)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("keystroke narrow/refill " + n).c_str(), BM_Keystroke, s.titles)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("list repaint " + n).c_str(), BM_Repaint, s.titles)
                 ->Unit(benchmark::kMillisecond);
         }
         benchmark::RunSpecifiedBenchmarks();

@@ -182,8 +182,10 @@ void printTable()
         QStringLiteral("Open 2 000-title CD to painted CD list"), kLimit, 11, [&] { w.run(); }, rawFloor));
     bench::report(bench::pairedFigure(QStringLiteral("open 2 000-title CD, core reading only"), std::nullopt, 11,
                                       openFile, rawFloor));
-    if (w.dialogs.messages > 0)
+    if (w.dialogs.messages > 0) {
         std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
+        std::exit(1);
+    }
 }
 
 } // namespace
