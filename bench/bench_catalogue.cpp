@@ -1,5 +1,7 @@
-// Catalogue reading against its floor: each measurement is reported as a ratio
-// to a raw 64 KiB chunked read of the same file, taken in the same run.
+// Catalogue reading against its floor: each measurement is reported as the
+// median of per-pair ratios to a raw 64 KiB chunked read of the same file, work
+// and floor alternating. The keystroke figures here are the core's scan alone;
+// bench_mainlist times the whole keystroke up to the repainted list.
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
@@ -7,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 
 using namespace lorvo;
@@ -100,9 +101,9 @@ struct Work {
     void (*run)();
 };
 
-std::vector<SoftwareRow>& rowsBuffer()
+SoftwareRows& rowsBuffer()
 {
-    static std::vector<SoftwareRow> rows;
+    static SoftwareRows rows;
     return rows;
 }
 
@@ -111,17 +112,17 @@ void keystroke(bool fromStart)
     auto& rows = rowsBuffer();
     rows.clear();
     setup().catalogue.filterSoftware(setup().bigCategory, setup().filter, fromStart, rows);
-    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(rows.size());
 }
 
 const Work kWorks[] = {
-    {"keystroke, match from start", 1.5, [] { return setup().mainPath; }, [] { keystroke(true); }},
-    {"keystroke, match anywhere", 1.5, [] { return setup().mainPath; }, [] { keystroke(false); }},
+    {"core scan of a keystroke, match from start", 1.5, [] { return setup().mainPath; }, [] { keystroke(true); }},
+    {"core scan of a keystroke, match anywhere", 1.5, [] { return setup().mainPath; }, [] { keystroke(false); }},
     {"lookup miss in Main.scl", 1.2, [] { return setup().mainPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.FindSoftware(setup().missCode)); }},
-    {"batch of 10 000 in Main.scl", 1.5, [] { return setup().mainPath; },
+    {"batch lookup of 10 000 codes in Main.scl", 1.5, [] { return setup().mainPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.FindSoftwareBatch(setup().mainCodes)); }},
-    {"batch of 10 000 in Melody.scl", 1.5, [] { return setup().melodyPath; },
+    {"batch lookup of 10 000 codes in Melody.scl", 1.5, [] { return setup().melodyPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.FindMelodyBatch(setup().melodyCodes)); }},
 };
 
@@ -136,62 +137,40 @@ void BM_Raw(benchmark::State& state, bool melody)
 
 void BM_Work(benchmark::State& state, const Work* work)
 {
-    const QString path = work->file();
-    const double floor = bench::medianCpuSeconds(7, [&] { bench::rawRead(path); });
-    double total = 0;
-    for (auto _ : state) {
-        const std::clock_t start = std::clock();
+    for (auto _ : state)
         work->run();
-        total += double(std::clock() - start) / CLOCKS_PER_SEC;
-    }
-    state.counters["x_raw"] = total / double(state.iterations()) / floor;
-    state.counters["limit"] = work->limit;
 }
 
-// Work and floor alternate, so that both see the same machine load.
-void printSummary()
+void printTable()
 {
     const Setup& s = setup();
-    std::printf("\nCatalogue reading against a raw chunked read of the same file (processor time, median of 21 "
-                "alternating runs)\n");
-    std::printf("synthetic catalogue %s; keystroke category %d (%lld titles), filter \"%s\"\n", qPrintable(s.folder),
-                s.bigCategory, static_cast<long long>(s.bigCategoryTitles), s.filter.constData());
-    std::printf("%-32s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
-    bool allWithin = true;
+    std::fprintf(stderr, "synthetic catalogue %s; keystroke category %d (%lld titles), filter \"%s\"\n",
+                 qPrintable(s.folder), s.bigCategory, static_cast<long long>(s.bigCategoryTitles),
+                 s.filter.constData());
     for (const Work& w : kWorks) {
         const QString path = w.file();
-        std::vector<double> work, raw;
-        for (int i = 0; i < 21; ++i) {
-            raw.push_back(bench::medianCpuSeconds(1, [&] { bench::rawRead(path); }));
-            work.push_back(bench::medianCpuSeconds(1, w.run));
-        }
-        auto median = [](std::vector<double> v) {
-            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-            return v[v.size() / 2];
-        };
-        const double workS = median(work), rawS = median(raw);
-        const double ratio = workS / rawS;
-        allWithin = allWithin && ratio <= w.limit;
-        std::printf("%-32s %10.2f %10.2f %8.2f %6.1f%s\n", w.name, workS * 1e3, rawS * 1e3, ratio, w.limit,
-                    ratio <= w.limit ? "" : "  OVER");
+        bench::report(
+            bench::pairedFigure(QString::fromLatin1(w.name), w.limit, 21, w.run, [&] { bench::rawRead(path); }));
     }
-    std::printf("%s\n", allWithin ? "all within their limits" : "some over their limits");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setup(); // write the synthetic catalogue before anything is timed
-    benchmark::RegisterBenchmark("raw read Main.scl", BM_Raw, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("raw read Melody.scl", BM_Raw, true)->Unit(benchmark::kMillisecond);
-    for (const Work& w : kWorks)
-        benchmark::RegisterBenchmark(w.name, BM_Work, &w)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("raw read Main.scl", BM_Raw, false)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("raw read Melody.scl", BM_Raw, true)->Unit(benchmark::kMillisecond);
+        for (const Work& w : kWorks)
+            benchmark::RegisterBenchmark(w.name, BM_Work, &w)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    printTable();
     benchmark::Shutdown();
     return 0;
 }

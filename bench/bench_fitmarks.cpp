@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -112,12 +113,6 @@ void capacityChangeAndMarks()
     benchmark::DoNotOptimize(marked);
 }
 
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 void BM_RawMain(benchmark::State& state)
 {
     for (auto _ : state)
@@ -131,32 +126,29 @@ void BM_Marks(benchmark::State& state)
     state.counters["rows"] = setup().window->softwareModel()->rowCount();
 }
 
-void printSummary()
+void printTable()
 {
     Setup& s = setup();
     const quint64 scansBefore = recordScanCount();
-    std::vector<double> ratios, work, raw;
-    for (int i = 0; i < 21; ++i) {
-        const double r = bench::medianCpuSeconds(1, [&] { bench::rawRead(s.mainPath); });
-        const double w = bench::medianCpuSeconds(1, capacityChangeAndMarks);
-        raw.push_back(r);
-        work.push_back(w);
-        ratios.push_back(w / r);
+    bench::Figure f = bench::pairedFigure(QStringLiteral("capacity change, 100 000 fit marks"), kLimit, 21,
+                                          capacityChangeAndMarks, [&] { bench::rawRead(s.mainPath); });
+    f.detail = QStringLiteral("cpu %1 / %2 ms, %3 catalogue passes during the runs, %4 pairs")
+                   .arg(f.workMs, 0, 'f', 2)
+                   .arg(f.floorMs, 0, 'f', 2)
+                   .arg(recordScanCount() - scansBefore)
+                   .arg(f.pairs);
+    bench::report(f);
+    if (s.dialogs.messages > 0) {
+        std::fprintf(stderr, "%d message boxes during the measurements\n", s.dialogs.messages);
+        std::exit(1);
     }
-    const double ratio = median(ratios);
-    std::printf("\nFit marks after a capacity change against a raw chunked read of Main.scl (processor time, "
-                "21 alternating pairs)\n%d rows listed; catalogue passes during the runs: %llu; %d message boxes\n",
-                s.window->softwareModel()->rowCount(), (unsigned long long)(recordScanCount() - scansBefore),
-                s.dialogs.messages);
-    std::printf("%-40s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
-    std::printf("%-40s %10.2f %10.2f %8.3f %6.1f%s\n", "capacity change, 100 000 marks", median(work) * 1e3,
-                median(raw) * 1e3, ratio, kLimit, ratio <= kLimit ? "" : "  OVER");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -164,10 +156,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setup();
-    benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("capacity change + 100 000 marks", BM_Marks)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("capacity change + 100 000 marks", BM_Marks)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    printTable();
     benchmark::Shutdown();
     setup().window.reset();
     return 0;

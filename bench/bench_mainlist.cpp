@@ -1,203 +1,205 @@
-// The software list of the main window against its floor: one keystroke's full
-// refill (read Main.scl, match, model reset) as a ratio to a raw chunked read of
-// the same Main.scl, on a 100 000-title catalogue whose one category holds them
-// all; and the time from start to a shown main window on the synthetic catalogue.
+// The software list as the user waits for it, in the real main window on the
+// offscreen platform: from the input event (a key on efFilter, a click on a
+// column header or a sort button) until the list's viewport has painted. Each
+// run is paired with its floor, a raw 64 KiB chunked read of the same Main.scl,
+// on catalogues of 100 000 and 1 000 000 titles that all lie in one category.
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
-#include "core/catalogue/records.h"
-#include "gui/common/dialogs.h"
+#include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/softwarelistmodel.h"
-#include "tools/maker/jpegwriter.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <algorithm>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
-#include <vector>
 
 using namespace lorvo;
 
 namespace {
 
-constexpr int kTitles = 100000;
-constexpr double kLimit = 2.0;
-
-// No box may open during a measurement; any message means the set-up is wrong.
-class SilentDialogs final : public Dialogs {
-public:
-    int messages = 0;
-    void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override
-    {
-        ++messages;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    }
-    void warning(QWidget*, const QString&) override { ++messages; }
-    void information(QWidget*, const QString&, const QString&) override { ++messages; }
-    bool confirm(QWidget*, const QString&) override { return true; }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+struct Size {
+    int titles;
+    int pairs;
+    double sortLimit;
+    double narrowLimit;
+    double refillLimit;
 };
+constexpr Size kSizes[] = {{100000, 15, 3.0, 1.4, 1.8}, {1000000, 7, 4.0, 1.25, 1.6}};
 
-// One category holding every title, so an empty filter lists all 100 000.
-QString writeOneCategoryCatalogue(const QString& folder)
-{
-    auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile f(folder + QLatin1String(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            throw FileError(f.fileName(), f.errorString());
-    };
-    TCategoryRecord category;
-    category.Id = 1;
-    category.Name = "Everything";
-    write(kCategoryFile, encodeCategory(category));
-    QByteArray main;
-    main.reserve(qsizetype(kTitles) * kSoftwareRecordSize);
-    for (int i = 0; i < kTitles; ++i) {
-        TSoftwareRecord r;
-        r.Code = (i * 7919) % 1000003;
-        r.Title = "TITLE " + QByteArray::number(i * 37 % kTitles) + " OF THE BENCH";
-        r.Size = qint64(i % 7000) * 1000 + 5000;
-        r.CDName = "CD" + QByteArray::number(i / 500);
-        r.CategoryId = 1;
-        r.Year = quint16(1990 + i % 30);
-        r.Comments = "Comments of title " + QByteArray::number(i);
-        main += encodeSoftware(r);
+// A letter that narrows the synthetic titles to about a tenth.
+constexpr Qt::Key kNarrowingKey = Qt::Key_C;
+
+// The main window over one catalogue, shown and painted once.
+struct ListWindow {
+    explicit ListWindow(int titles)
+        : folder(bench::oneCategoryCatalogue(titles)), mainPath(folder + QLatin1String(kMainFile))
+    {
+        window = std::make_unique<TfrmMain>(
+            folder, dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
+        painted = std::make_unique<bench::PaintCounter>(window->softwareList());
+        filter = window->findChild<QLineEdit*>(QStringLiteral("efFilter"));
+        if (!filter) {
+            std::fprintf(stderr, "no efFilter\n");
+            std::exit(1);
+        }
+        bench::actAndWaitForPaint(*painted, [&] { window->show(); });
+        // A large catalogue is listed right after the window's first paint.
+        while (!window->selectedCategory())
+            painted->waitForPaintAfter(painted->paints());
+        if (window->softwareModel()->rowCount() != titles) {
+            std::fprintf(stderr, "%d rows listed instead of %d\n", window->softwareModel()->rowCount(), titles);
+            std::exit(1);
+        }
     }
-    write(kMainFile, main);
-    write(kMelodyFile, {});
-    write(kInfoFile, "Owner\r\nAddress\r\nMail\r\nWeb\r\nPhone\r\n1.0\r\n700\r\n");
-    // Choosing the category shows the placeholder picture.
-    QImage placeholder(99, 134, QImage::Format_RGB32);
-    placeholder.fill(Qt::white);
-    write(kPlaceholderPicture, maker::encodeJpeg(placeholder, 90, QString::fromLatin1(kPlaceholderPicture)));
-    return folder;
-}
 
-struct Setup {
-    QTemporaryDir dir;
+    void floor() const { bench::rawRead(mainPath); }
+
+    void clickHeader(int section) const
+    {
+        QHeaderView* h = window->softwareList()->header();
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2);
+        bench::actAndWaitForPaint(*painted, [&] { QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at); });
+    }
+
+    void clickButton(const char* name) const
+    {
+        auto* button = window->findChild<QToolButton*>(QLatin1String(name));
+        if (!button) {
+            std::fprintf(stderr, "no %s\n", name);
+            std::exit(1);
+        }
+        bench::actAndWaitForPaint(*painted, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+    }
+
+    void sortBy(Comparison cmp) const
+    {
+        switch (cmp) {
+        case Comparison::Title:
+            return clickHeader(SoftwareListModel::Title);
+        case Comparison::Size:
+            return clickHeader(SoftwareListModel::Size);
+        case Comparison::CDName:
+            return clickHeader(SoftwareListModel::CDName);
+        case Comparison::CodeAscending:
+            return clickButton("btnSortCodeAsc");
+        case Comparison::CodeDescending:
+            return clickButton("btnSortCodeDesc");
+        case Comparison::None:
+            break;
+        }
+    }
+
+    void key(Qt::Key key) const
+    {
+        bench::actAndWaitForPaint(*painted, [&] { QTest::keyClick(filter, key); });
+    }
+
     QString folder;
     QString mainPath;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<bench::PaintCounter> painted;
+    QLineEdit* filter = nullptr;
 };
 
-Setup& setup()
+struct SortCase {
+    const char* name;
+    Comparison cmp;
+    Comparison before; // the order the list is in when the click comes
+};
+constexpr SortCase kSorts[] = {
+    {"header click Title", Comparison::Title, Comparison::CodeDescending},
+    {"header click Size", Comparison::Size, Comparison::Title},
+    {"header click CD Name", Comparison::CDName, Comparison::Title},
+    {"button btnSortCodeAsc", Comparison::CodeAscending, Comparison::Title},
+    {"button btnSortCodeDesc", Comparison::CodeDescending, Comparison::Title},
+};
+
+QString rowsText(int titles)
 {
-    static Setup s = [] {
-        Setup s;
-        s.folder = writeOneCategoryCatalogue(s.dir.path() + QLatin1Char('/'));
-        s.mainPath = s.folder + QLatin1String(kMainFile);
-        s.window = std::make_unique<TfrmMain>(s.folder, s.dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
-        s.window->show();
-        QCoreApplication::processEvents();
-        return s;
-    }();
-    return s;
+    return titles >= 1000000 ? QStringLiteral("1 000 000") : QStringLiteral("100 000");
 }
 
-// What one keystroke does with an empty filter in the category of all titles.
-void refill()
+void printTable(const Size& size)
 {
-    setup().window->FillSoftwareList(1, QString(), true);
+    ListWindow w(size.titles);
+    const QString n = rowsText(size.titles);
+    for (const SortCase& s : kSorts) {
+        const bench::Figure f = bench::pairedFigure(
+            QStringLiteral("%1 to repaint, %2 rows").arg(QLatin1String(s.name), n), size.sortLimit, size.pairs,
+            [&] { w.sortBy(s.cmp); }, [&] { w.floor(); }, [&] { w.sortBy(s.before); });
+        bench::report(f);
+    }
+    // Narrowing: all rows listed, one letter typed. Refill: that letter taken back.
+    const bench::Figure narrow = bench::pairedFigure(
+        QStringLiteral("keystroke to repaint, narrowing, %1 rows").arg(n), size.narrowLimit, size.pairs,
+        [&] { w.key(kNarrowingKey); }, [&] { w.floor(); },
+        [&] {
+            if (!w.filter->text().isEmpty())
+                w.key(Qt::Key_Backspace);
+        });
+    bench::report(narrow);
+    const bench::Figure refill = bench::pairedFigure(
+        QStringLiteral("keystroke to repaint, refill to all %1 rows").arg(n), size.refillLimit, size.pairs,
+        [&] { w.key(Qt::Key_Backspace); }, [&] { w.floor(); },
+        [&] {
+            if (w.filter->text().isEmpty())
+                w.key(kNarrowingKey);
+        });
+    bench::report(refill);
+    // For reading the figures above: what a repaint of the list alone costs.
+    bench::report(bench::pairedFigure(
+        QStringLiteral("list repaint alone, %1 rows").arg(n), std::nullopt, size.pairs,
+        [&] { bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); }); },
+        [&] { w.floor(); }));
+    if (w.dialogs.messages > 0) {
+        std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
+        std::exit(1);
+    }
 }
 
-// The same, with the view's deferred relayout and repaint that follow the reset.
-void refillAndShow()
+void BM_Floor(benchmark::State& state, int titles)
 {
-    refill();
-    QCoreApplication::processEvents();
-}
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
-void BM_RawMain(benchmark::State& state)
-{
-    qint64 bytes = 0;
+    const QString path = bench::oneCategoryCatalogue(titles) + QLatin1String(kMainFile);
     for (auto _ : state)
-        bytes += bench::rawRead(setup().mainPath);
-    state.SetBytesProcessed(bytes);
+        bench::rawRead(path);
 }
 
-void BM_Refill(benchmark::State& state, void (*work)())
+void BM_Sort(benchmark::State& state, int titles)
 {
-    const double floor = bench::medianCpuSeconds(7, [] { bench::rawRead(setup().mainPath); });
-    double total = 0;
+    ListWindow w(titles);
+    bool flip = false;
     for (auto _ : state) {
-        const double t = bench::medianCpuSeconds(1, work);
-        total += t;
+        flip = !flip;
+        w.sortBy(flip ? Comparison::Title : Comparison::Size);
     }
-    state.counters["x_raw"] = total / double(state.iterations()) / floor;
-    state.counters["rows"] = setup().window->softwareModel()->rowCount();
 }
 
-void BM_StartToShown(benchmark::State& state)
+void BM_Keystroke(benchmark::State& state, int titles)
 {
-    const QString folder = bench::syntheticCatalogue();
-    SilentDialogs dialogs;
-    for (auto _ : state) {
-        auto w = std::make_unique<TfrmMain>(folder, dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
-        w->show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(w.get());
-    }
-    state.counters["messages"] = dialogs.messages;
+    ListWindow w(titles);
+    for (auto _ : state)
+        w.key(w.filter->text().isEmpty() ? kNarrowingKey : Qt::Key_Backspace);
 }
 
-void printSummary()
+void BM_Repaint(benchmark::State& state, int titles)
 {
-    Setup& s = setup();
-    std::printf("\nSoftware list refill against a raw chunked read of Main.scl (processor time, median of 21 "
-                "alternating runs)\n%d titles in one category, empty filter; %d rows listed; %d message boxes\n",
-                kTitles, s.window->softwareModel()->rowCount(), s.dialogs.messages);
-    std::printf("%-40s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
-    const struct {
-        const char* name;
-        void (*run)();
-        double limit; // 0: shown for information, no limit
-    } works[] = {{"keystroke refill (read, match, reset)", refill, kLimit},
-                 {"  ... plus the view's relayout/paint", refillAndShow, 0}};
-    for (const auto& w : works) {
-        std::vector<double> work, raw;
-        for (int i = 0; i < 21; ++i) {
-            raw.push_back(bench::medianCpuSeconds(1, [&] { bench::rawRead(s.mainPath); }));
-            work.push_back(bench::medianCpuSeconds(1, w.run));
-        }
-        const double workS = median(work), rawS = median(raw);
-        const double ratio = workS / rawS;
-        if (w.limit > 0)
-            std::printf("%-40s %10.2f %10.2f %8.2f %6.1f%s\n", w.name, workS * 1e3, rawS * 1e3, ratio, w.limit,
-                        ratio <= w.limit ? "" : "  OVER");
-        else
-            std::printf("%-40s %10.2f %10.2f %8.2f %6s\n", w.name, workS * 1e3, rawS * 1e3, ratio, "-");
-    }
-
-    const QString synthetic = bench::syntheticCatalogue();
-    SilentDialogs dialogs;
-    const double shown = bench::medianSeconds(5, [&] {
-        auto w = std::make_unique<TfrmMain>(synthetic, dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
-        w->show();
-        QCoreApplication::processEvents();
-    });
-    std::printf("start to shown main window on %s: %.1f ms (wall, median of 5); %d message boxes\n",
-                qPrintable(synthetic), shown * 1e3, dialogs.messages);
+    ListWindow w(titles);
+    for (auto _ : state)
+        bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     // The window needs a GUI application; no display is needed for the figures.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -205,16 +207,24 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setup(); // write the catalogue and open the window before anything is timed
-    bench::syntheticCatalogue();
-    benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("keystroke refill", BM_Refill, &refill)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("keystroke refill + relayout", BM_Refill, &refillAndShow)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("start to shown window", BM_StartToShown)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    for (const Size& s : kSizes)
+        bench::oneCategoryCatalogue(s.titles); // written before anything is timed
+    if (!tableOnly) {
+        for (const Size& s : kSizes) {
+            const std::string n = std::to_string(s.titles);
+            benchmark::RegisterBenchmark(("raw read Main.scl " + n).c_str(), BM_Floor, s.titles)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("header sort Title/Size " + n).c_str(), BM_Sort, s.titles)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("keystroke narrow/refill " + n).c_str(), BM_Keystroke, s.titles)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("list repaint " + n).c_str(), BM_Repaint, s.titles)
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    for (const Size& s : kSizes)
+        printTable(s);
     benchmark::Shutdown();
-    setup().window.reset();
     return 0;
 }

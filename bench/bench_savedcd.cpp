@@ -1,18 +1,26 @@
-// Opening a saved-CD file of 2 000 titles (read, parse, catalogue check, apply)
-// against its floor: one raw 64 KiB chunked read of Main.scl and of Melody.scl,
-// taken in the same run. The catalogue check reads each file once for all ids.
+// Opening a saved-CD file of 2 000 titles against its floor: one raw 64 KiB
+// chunked read of Main.scl and of Melody.scl, alternating with the work. The
+// figure is the Open command of the real main window on the offscreen
+// platform, from the command until the CD list has painted; the core's reading
+// alone (read, parse, catalogue check) stands beside it. The catalogue check
+// reads each file once for all ids.
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
 #include "core/text/numbers.h"
+#include "gui/main/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace lorvo;
 
@@ -116,53 +124,90 @@ void BM_Raw(benchmark::State& state)
         rawFloor();
 }
 
-void BM_Open(benchmark::State& state)
-{
-    const double floor = bench::medianSeconds(5, rawFloor);
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        openFile();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The main window whose Open command loads the file into the first designed
+// CD; the CD list is found by its name only.
+struct OpenWindow {
+    OpenWindow()
+    {
+        dialogs.openAnswer = setup().file;
+        window = std::make_unique<TfrmMain>(
+            setup().folder, dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
+        open = window->action(QStringLiteral("btnOpen"));
+        QWidget* list = window->findChild<QWidget*>(QStringLiteral("lvCD1"));
+        if (!open || !list) {
+            std::fprintf(stderr, "no btnOpen or lvCD1\n");
+            std::exit(1);
+        }
+        painted = std::make_unique<bench::PaintCounter>(list);
+        bench::actAndWaitForPaint(*painted, [&] { window->show(); });
     }
-    state.counters["x_raw"] = total / double(state.iterations()) / floor;
-    state.counters["limit"] = kLimit;
+    void run() const
+    {
+        bench::actAndWaitForPaint(*painted, [&] { open->trigger(); });
+    }
+
+    bench::SilentDialogs dialogs;
+    std::unique_ptr<TfrmMain> window;
+    QAction* open = nullptr;
+    std::unique_ptr<bench::PaintCounter> painted;
+};
+
+// Made on first use, destroyed before the application object.
+std::unique_ptr<OpenWindow> g_openWindow;
+
+OpenWindow& openWindow()
+{
+    if (!g_openWindow)
+        g_openWindow = std::make_unique<OpenWindow>();
+    return *g_openWindow;
 }
 
-// Work and floor alternate, so that both see the same machine load.
-void printSummary()
+void BM_OpenCommand(benchmark::State& state)
 {
-    std::vector<double> work, raw;
-    for (int i = 0; i < 11; ++i) {
-        raw.push_back(bench::medianSeconds(1, rawFloor));
-        work.push_back(bench::medianSeconds(1, openFile));
+    for (auto _ : state)
+        openWindow().run();
+}
+
+void BM_OpenCore(benchmark::State& state)
+{
+    for (auto _ : state)
+        openFile();
+}
+
+void printTable()
+{
+    OpenWindow& w = openWindow();
+    w.run(); // the first load fills the views; every later one replaces the same rows
+    bench::report(bench::pairedFigure(
+        QStringLiteral("Open 2 000-title CD to painted CD list"), kLimit, 11, [&] { w.run(); }, rawFloor));
+    bench::report(bench::pairedFigure(QStringLiteral("open 2 000-title CD, core reading only"), std::nullopt, 11,
+                                      openFile, rawFloor));
+    if (w.dialogs.messages > 0) {
+        std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
+        std::exit(1);
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    const double workS = median(work), rawS = median(raw);
-    const double ratio = workS / rawS;
-    std::printf("\nOpening a saved CD of %d titles (%d software, %d melodies) against a raw read of Main.scl and "
-                "Melody.scl (median of 11 alternating runs)\n",
-                kSoftwareRows + kMelodyRows, kSoftwareRows, kMelodyRows);
-    std::printf("%-24s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
-    std::printf("%-24s %10.2f %10.2f %8.2f %6.1f%s\n", "open 2 000 titles", workS * 1e3, rawS * 1e3, ratio, kLimit,
-                ratio <= kLimit ? "" : "  OVER");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setup(); // catalogue and saved file exist before anything is timed
-    benchmark::RegisterBenchmark("raw read Main.scl + Melody.scl", BM_Raw)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("open saved CD of 2 000 titles", BM_Open)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("raw read Main.scl + Melody.scl", BM_Raw)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Open command to painted CD list", BM_OpenCommand)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("open saved CD, core only", BM_OpenCore)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    printTable();
     benchmark::Shutdown();
+    g_openWindow.reset();
     return 0;
 }

@@ -1,37 +1,105 @@
 #include "benchsupport.h"
 
+#include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
+#include "core/catalogue/records.h"
 #include "tools/maker/catalogmaker.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLockFile>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
-#include <vector>
 
 namespace lorvo::bench {
 
-QString syntheticCatalogue()
+namespace {
+
+QString makeOnce(const QString& name, const maker::SyntheticOptions& options)
 {
-    // Writing 1 000 000 melodies takes a while: do it once, and let a marker
-    // file written last tell a complete folder from an interrupted one.
-    const QString folder = QDir::tempPath() + QStringLiteral("/lorvo-bench-catalogue");
+    // Writing a million records takes a while: do it once.
+    const QString folder = QDir::tempPath() + QLatin1Char('/') + name;
     const QString marker = folder + QStringLiteral("/.complete");
     if (!QFile::exists(marker)) {
         QLockFile lock(folder + QStringLiteral(".lock"));
         lock.setStaleLockTime(0);
         lock.lock();
         if (!QFile::exists(marker)) {
+            std::fprintf(stderr, "writing the synthetic catalogue %s ...\n", qPrintable(folder));
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
-            maker::writeSynthetic(folder, maker::SyntheticOptions{});
+            maker::writeSynthetic(folder, options);
             QFile done(marker);
             if (!done.open(QIODevice::WriteOnly))
                 throw FileError(marker, done.errorString());
         }
+    }
+    return folder + QLatin1Char('/');
+}
+
+QString g_figures; // from --figures=
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+QString syntheticCatalogue()
+{
+    return makeOnce(QStringLiteral("lorvo-bench-catalogue"), maker::SyntheticOptions{});
+}
+
+QString oneCategoryCatalogue(int titles)
+{
+    maker::SyntheticOptions o;
+    o.titles = titles;
+    o.melodies = 0;
+    o.categories = 1;
+    o.albumCategories = 0;
+    return makeOnce(QStringLiteral("lorvo-bench-one-category-%1").arg(titles), o);
+}
+
+QString emptyListCatalogue(int titles)
+{
+    const QString source = oneCategoryCatalogue(titles);
+    const QString folder = QDir::tempPath() + QStringLiteral("/lorvo-bench-empty-list-%1").arg(titles);
+    const QString marker = folder + QStringLiteral("/.complete");
+    if (!QFile::exists(marker)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const char* name : {kMelodyFile, kInfoFile, kRemarksFile, kPlaceholderPicture}) {
+            if (!QFile::copy(source + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name)))
+                throw FileError(source + QLatin1String(name), QStringLiteral("cannot copy"));
+        }
+        const QString main = folder + QLatin1Char('/') + QLatin1String(kMainFile);
+        if (!QFile::link(source + QLatin1String(kMainFile), main) &&
+            !QFile::copy(source + QLatin1String(kMainFile), main))
+            throw FileError(main, QStringLiteral("cannot link or copy Main.scl"));
+        TCategoryRecord none;
+        none.Id = 999999; // no title has it
+        none.Name = "NOTHING";
+        const QByteArray bytes = encodeCategory(none);
+        QFile category(folder + QLatin1Char('/') + QLatin1String(kCategoryFile));
+        if (!category.open(QIODevice::WriteOnly) || category.write(bytes) != bytes.size() || !category.flush())
+            throw FileError(category.fileName(), category.errorString());
+        QFile done(marker);
+        if (!done.open(QIODevice::WriteOnly))
+            throw FileError(marker, done.errorString());
     }
     return folder + QLatin1Char('/');
 }
@@ -56,36 +124,163 @@ qint64 rawRead(const QString& path)
     return total;
 }
 
-namespace {
-
-template <typename Clock> double median(int runs, const std::function<void()>& fn, Clock elapsedSince)
+Times measure(const std::function<void()>& fn)
 {
-    std::vector<double> times;
-    times.reserve(size_t(std::max(runs, 1)));
-    for (int i = 0; i < std::max(runs, 1); ++i)
-        times.push_back(elapsedSince(fn));
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
+    const std::clock_t cpu = std::clock();
+    const auto wall = std::chrono::steady_clock::now();
+    fn();
+    Times t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    t.cpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    return t;
 }
 
-} // namespace
-
-double medianSeconds(int runs, const std::function<void()>& fn)
+Figure pairedFigure(const QString& name, std::optional<double> limit, int pairs, const std::function<void()>& work,
+                    const std::function<void()>& floor, const std::function<void()>& prepare)
 {
-    return median(runs, fn, [](const std::function<void()>& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
+    std::vector<double> cpuRatios, wallRatios, works, floors;
+    if (!wanted(name))
+        pairs = 0;
+    for (int i = 0; i < pairs; ++i) {
+        Times w, f;
+        auto runWork = [&] {
+            if (prepare)
+                prepare();
+            w = measure(work);
+        };
+        if (i % 2 == 0) {
+            f = measure(floor);
+            runWork();
+        } else {
+            runWork();
+            f = measure(floor);
+        }
+        // A floor below the clock's resolution would make a meaningless ratio.
+        cpuRatios.push_back(w.cpu / std::max(f.cpu, 1e-6));
+        wallRatios.push_back(w.wall / std::max(f.wall, 1e-6));
+        works.push_back(w.cpu);
+        floors.push_back(f.cpu);
+    }
+    Figure fig;
+    fig.name = name;
+    fig.limit = limit;
+    fig.pairs = pairs;
+    fig.ratio = median(cpuRatios);
+    fig.wallRatio = median(wallRatios);
+    fig.workMs = median(works) * 1e3;
+    fig.floorMs = median(floors) * 1e3;
+    return fig;
 }
 
-double medianCpuSeconds(int runs, const std::function<void()>& fn)
+void report(const Figure& f)
 {
-    return median(runs, fn, [](const std::function<void()>& f) {
-        const std::clock_t start = std::clock();
-        f();
-        return double(std::clock() - start) / CLOCKS_PER_SEC;
-    });
+    if (!wanted(f.name))
+        return;
+    const QByteArray unit = f.unit.toUtf8();
+    const QByteArray limit = f.limit ? QByteArray::number(*f.limit, 'g', 3) + unit : QByteArray("info");
+    const char* verdict = !f.limit ? "" : (f.within() ? "ok" : "OVER");
+    const QString detail = !f.detail.isEmpty() ? f.detail
+                                               : QStringLiteral("cpu %1 / %2 ms, wall ratio %3, %4 pairs")
+                                                     .arg(f.workMs, 0, 'f', 1)
+                                                     .arg(f.floorMs, 0, 'f', 1)
+                                                     .arg(f.wallRatio, 0, 'f', 2)
+                                                     .arg(f.pairs);
+    std::printf("ROW|%s|%.2f%s|%s|%s|%s\n", f.name.toUtf8().constData(), f.ratio, unit.constData(), limit.constData(),
+                verdict, detail.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool tableOnly(int& argc, char** argv)
+{
+    bool found = false;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--table") == 0)
+            found = true;
+        else if (std::strncmp(argv[i], "--figures=", 10) == 0)
+            g_figures = QString::fromLocal8Bit(argv[i] + 10);
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return found;
+}
+
+bool wanted(const QString& figure)
+{
+    return g_figures.isEmpty() || figure.contains(g_figures, Qt::CaseInsensitive);
+}
+
+void SilentDialogs::error(QWidget*, const QString& text)
+{
+    ++messages;
+    std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+}
+
+void SilentDialogs::warning(QWidget*, const QString& text)
+{
+    ++messages;
+    std::fprintf(stderr, "warning box: %s\n", qPrintable(text));
+}
+
+class PaintCounter::Filter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QWidget* paintedPart(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        return area->viewport();
+    return widget;
+}
+
+PaintCounter::PaintCounter(QWidget* widget) : m_filter(new Filter)
+{
+    if (!widget) {
+        std::fprintf(stderr, "no widget to watch for paints\n");
+        std::exit(1);
+    }
+    paintedPart(widget)->installEventFilter(m_filter);
+}
+
+PaintCounter::~PaintCounter()
+{
+    delete m_filter;
+}
+
+int PaintCounter::paints() const
+{
+    return m_filter->paints;
+}
+
+void PaintCounter::waitForPaintAfter(int before) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Spinning rather than waiting for events: nothing here may sleep, or the
+    // processor time would leave out what the user waits for.
+    while (m_filter->paints <= before) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (waited.elapsed() > 60000) {
+            std::fprintf(stderr, "the view did not paint within a minute\n");
+            std::exit(1);
+        }
+    }
+}
+
+void actAndWaitForPaint(const PaintCounter& painted, const std::function<void()>& act)
+{
+    const int before = painted.paints();
+    act();
+    painted.waitForPaintAfter(before);
 }
 
 } // namespace lorvo::bench

@@ -1,24 +1,109 @@
 #pragma once
-// Shared pieces of the benchmarks: the synthetic catalogue and the floor that
-// every benchmark is compared to (a raw chunked read of the same files).
+// Shared pieces of the benchmarks: the synthetic catalogues, the floor that
+// every figure is compared to (a raw chunked read of the same files), the
+// clocks, the alternating work/floor pairs and the rows of the one table that
+// scripts/bench.sh prints.
+#include "gui/common/dialogs.h"
+
 #include <QString>
-#include <functional>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
 
 namespace lorvo::bench {
 
-// Folder of the synthetic catalogue (100 000 titles, 1 000 000 melodies),
-// written once by the catalogue maker into the temp folder and reused.
+// Catalogues written by the catalogue maker into the temp folder once and
+// reused by later runs (a marker file written last tells a complete folder
+// from an interrupted one). Folders end with '/'.
+// The maker's default: 100 000 titles over 40 categories, 1 000 000 melodies.
 QString syntheticCatalogue();
+// `titles` titles, all in category 1 (an ordinary category), no melodies.
+QString oneCategoryCatalogue(int titles);
+// The same Main.scl (linked, not copied) under a category that lists none of
+// its titles: the program with the same reading and an empty list.
+QString emptyListCatalogue(int titles);
 
 // Reads the whole file in 64 KiB chunks and returns the bytes read.
 qint64 rawRead(const QString& path);
 
-// Median wall time in seconds of `runs` calls of fn.
-double medianSeconds(int runs, const std::function<void()>& fn);
+// Processor time of the whole process and wall time, in seconds.
+struct Times {
+    double cpu = 0;
+    double wall = 0;
+};
+Times measure(const std::function<void()>& fn);
 
-// Median processor time in seconds of `runs` calls of fn. On a machine shared
-// with builds, processor time is far steadier than wall time.
-double medianCpuSeconds(int runs, const std::function<void()>& fn);
+// One line of the table. Ratios are medians of per-pair ratios: work and floor
+// run alternately, pair by pair, so both see the same machine load.
+struct Figure {
+    QString name;
+    double ratio = 0;     // median of per-pair processor-time ratios (the figure)
+    double wallRatio = 0; // the same on wall time, for information
+    double workMs = 0;    // median processor time of the work
+    double floorMs = 0;   // median processor time of the floor
+    int pairs = 0;
+    std::optional<double> limit; // none: shown for information
+    QString unit = QStringLiteral("x");
+    QString detail; // replaces the clock details in the last column when set
+    bool within() const { return !limit || ratio <= *limit; }
+};
+
+// Runs `pairs` pairs of floor and work, swapping which goes first every pair.
+// `prepare`, when given, runs untimed before every work run. A figure that
+// is not wanted() is not run and report() leaves it out.
+Figure pairedFigure(const QString& name, std::optional<double> limit, int pairs, const std::function<void()>& work,
+                    const std::function<void()>& floor, const std::function<void()>& prepare = {});
+
+// Prints the figure as a table row ("ROW|..." for scripts/bench.sh) and as a
+// readable line.
+void report(const Figure& f);
+
+// Command line of every benchmark program: "--table" skips the Google
+// Benchmark runs and prints only the table rows; "--figures=TEXT" keeps only
+// the figures whose name contains TEXT. Removes what it reads.
+bool tableOnly(int& argc, char** argv);
+// Whether "--figures=" keeps the figure of that name.
+bool wanted(const QString& figure);
+
+// Dialogs for a measured window: no box may open during a measurement, so
+// every message is counted and printed; questions are answered yes and the
+// open dialog answers with `openAnswer`.
+class SilentDialogs final : public Dialogs {
+public:
+    int messages = 0;
+    QString openAnswer;
+    void beep() override { ++messages; }
+    void error(QWidget*, const QString& text) override;
+    void warning(QWidget*, const QString& text) override;
+    void information(QWidget*, const QString&, const QString&) override { ++messages; }
+    bool confirm(QWidget*, const QString&) override { return true; }
+    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(QWidget*, const QString&, const QString&) override { return openAnswer; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// Counts the paint events a widget receives (for a scroll area, its viewport).
+class PaintCounter {
+public:
+    explicit PaintCounter(QWidget* widget);
+    ~PaintCounter();
+    int paints() const;
+    // Runs the event loop until the widget has painted once more than `before`.
+    // Gives up after a minute with a message, so a set-up fault cannot hang.
+    void waitForPaintAfter(int before) const;
+
+private:
+    class Filter;
+    Filter* m_filter;
+};
+
+// The widget that paints a view: its viewport when it is a scroll area.
+QWidget* paintedPart(QWidget* widget);
+
+// Runs `act` and the event loop until `painted` has painted after it.
+void actAndWaitForPaint(const PaintCounter& painted, const std::function<void()>& act);
 
 } // namespace lorvo::bench

@@ -227,6 +227,18 @@ template <typename Record> QHash<qint32, Record> findMany(const QString& path, c
     return found;
 }
 
+// The text of the Title slot, inline for the loop that looks at every record.
+inline QByteArrayView titleText(const char* record)
+{
+    const char* const slot = record + sw::Title;
+    return {slot + 1, std::min<int>(uchar(slot[0]), sw::TitleSlot - 1)};
+}
+
+inline bool startsWithBytes(QByteArrayView text, QByteArrayView start)
+{
+    return text.size() >= start.size() && std::memcmp(text.data(), start.data(), size_t(start.size())) == 0;
+}
+
 bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 {
     if (needle.size() > haystack.size())
@@ -326,36 +338,30 @@ std::vector<TCategoryRecord> Catalogue::readCategories() const
 }
 
 void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
-                                      bool fromStart, std::vector<SoftwareRow>& rows)
+                                      bool fromStart, SoftwareRows& rows)
 {
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
         if (keyAt(record + sw::CategoryId) != categoryId)
             return true;
-        const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
         if (!filter.isEmpty()) {
+            const QByteArrayView title = titleText(record);
             // The first occurrence starts the title exactly when the title starts with the filter.
-            const bool match = fromStart ? title.startsWith(filter) : containsBytes(title, filter);
+            const bool match = fromStart ? startsWithBytes(title, filter) : containsBytes(title, filter);
             if (!match)
                 return true;
         }
-        const QByteArrayView cdName = slotText(record + sw::CDName, sw::CDNameSlot);
-        SoftwareRow& row = rows.emplace_back();
-        row.code = keyAt(record + sw::Code);
-        row.size = int64At(record + sw::Size);
-        row.titleLength = quint8(title.size());
-        row.cdNameLength = quint8(cdName.size());
-        std::memcpy(row.title, title.data(), size_t(title.size()));
-        std::memcpy(row.cdName, cdName.data(), size_t(cdName.size()));
-        return true;
+        // Full only at sizes no list can show; the rows that fit stay.
+        return rows.appendSlots(keyAt(record + sw::Code), int64At(record + sw::Size), record + sw::Title,
+                                record + sw::CDName);
     });
 }
 
-void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart,
-                               std::vector<SoftwareRow>& rows) const
+void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows) const
 {
     const QString path = filePath(kMainFile);
     QFile file(path);
     openForReading(file);
+    rows.reserve(rows.size() + qsizetype(file.size() / kSoftwareRecordSize));
     filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);
 }
 

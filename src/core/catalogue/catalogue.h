@@ -4,6 +4,7 @@
 // returning; nothing is cached. Failures to open or read throw FileError.
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/records.h"
+#include "core/catalogue/softwarerows.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,8 +25,13 @@ inline constexpr const char* kInfoFile = "info.txt";
 inline constexpr const char* kRemarksFile = "Remarks.rtf";
 inline constexpr const char* kPlaceholderPicture = "NoPic.jpg";
 
+// Record files are read in chunks of the whole records that fit in this many
+// bytes: large enough that system calls are a small part of a pass, small
+// enough to stay in the processor's cache while the records are looked at.
+inline constexpr qsizetype kReadChunkBytes = 256 * 1024;
+
 // Calls onRecord(const char* record) for each whole record of the file, in file
-// order, reading in chunks of about 64 KiB. A tail shorter than one record is
+// order, reading in chunks (kReadChunkBytes). A tail shorter than one record is
 // ignored. onRecord returns false to stop early. Throws FileError.
 void forEachRecord(const QString& path, int recordSize, const std::function<bool(const char*)>& onRecord);
 
@@ -33,19 +39,6 @@ void forEachRecord(const QString& path, int recordSize, const std::function<bool
 // FileError when a read fails.
 void forEachRecord(QIODevice& device, const QString& name, int recordSize,
                    const std::function<bool(const char*)>& onRecord);
-
-// One row of the software list: the fields it shows, kept compact so that a
-// list of 100 000 rows fills without an allocation per row.
-struct SoftwareRow {
-    qint32 code = 0;
-    qint64 size = 0;
-    quint8 titleLength = 0;
-    quint8 cdNameLength = 0;
-    char title[75];
-    char cdName[11];
-    QByteArrayView titleText() const { return {title, titleLength}; }
-    QByteArrayView cdNameText() const { return {cdName, cdNameLength}; }
-};
 
 // The first seven lines of info.txt (CRLF or LF line ends; fewer when the file
 // is shorter), each cut to kMaxInfoLineBytes. Line 7 is the default capacity.
@@ -78,17 +71,18 @@ public:
 
     // Appends to `rows`, in file order, the titles of the category whose title
     // matches `filter` (empty: all; otherwise the first byte-exact occurrence
-    // must start the title when fromStart is set, or may be anywhere).
-    // On a read failure the rows appended so far stay and FileError is thrown.
-    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart,
-                        std::vector<SoftwareRow>& rows) const;
+    // must start the title when fromStart is set, or may be anywhere). Room for
+    // every record of the file is reserved first, so the rows never move while
+    // they grow. On a read failure the rows appended so far stay and FileError
+    // is thrown.
+    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows) const;
 
     InfoLines readInfo() const;
 
     // The reading half of filterSoftware over records of Main.scl delivered by
     // an open device; `name` names it in a FileError.
-    static void filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId,
-                                      QByteArrayView filter, bool fromStart, std::vector<SoftwareRow>& rows);
+    static void filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
+                                      bool fromStart, SoftwareRows& rows);
 
 private:
     QString m_folder;

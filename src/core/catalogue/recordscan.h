@@ -1,6 +1,7 @@
 #pragma once
 // The chunked record reader behind every pass over a record file, as a
 // template so that a hot loop's per-record work is inlined into it.
+#include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
 
 #include <QIODevice>
@@ -10,6 +11,7 @@
 
 namespace lorvo {
 
+// The chunk of a line-by-line text read.
 inline constexpr qsizetype kChunkBytes = 64 * 1024;
 
 // Counts one pass for recordScanCount() (scancounter.h).
@@ -24,7 +26,7 @@ void noteRecordScan();
 template <typename F> void scanRecords(QIODevice& device, const QString& name, int recordSize, F&& onRecord)
 {
     noteRecordScan();
-    const qsizetype chunk = std::max<qsizetype>(1, kChunkBytes / recordSize) * recordSize;
+    const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
     const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(chunk));
     for (;;) {
         qsizetype filled = 0;

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,6 +68,9 @@ constexpr int kMinFrameHeight = 480;
 constexpr int kAssumedFrameWidth = 8;
 constexpr int kAssumedFrameHeight = 34;
 constexpr int kFilterMaxLength = 58;
+// From this size of Main.scl on (about 180 000 titles) listing the first
+// category takes long enough that the window is better shown first.
+constexpr qint64 kListAfterFirstPaintBytes = qint64(64) << 20;
 
 // Category list columns; Id and Type are kept as decimal texts like the rows show them.
 enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
@@ -387,8 +391,15 @@ void TfrmMain::FormCreate()
     wireDesignedCDs();
 
     FillCategoryList();
-    if (m_categoryModel->rowCount() > 0)
-        m_lvCateg->setCurrentIndex(m_categoryModel->index(0, CategoryName));
+    if (m_categoryModel->rowCount() > 0) {
+        // Listing a very large catalogue takes a noticeable time, during which
+        // a window not yet shown would show nothing at all: the window then
+        // paints first, and the first category is chosen right after.
+        if (QFileInfo(m_catalogue.filePath(kMainFile)).size() >= kListAfterFirstPaintBytes)
+            m_firstCategoryAfterPaint = true;
+        else
+            chooseFirstCategory();
+    }
 
     // Saved-CD files dropped from the desktop.
     setAcceptDrops(true);
@@ -535,6 +546,18 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmMain::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint && m_firstCategoryAfterPaint) {
+        m_firstCategoryAfterPaint = false;
+        // Queued, so that it runs once this paint has reached the screen.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // Unless the user has chosen one meanwhile.
+                if (!m_lvCateg->selectionModel()->hasSelection())
+                    chooseFirstCategory();
+            },
+            Qt::QueuedConnection);
+    }
     // Hints go to the first status panel and never hide the panels as a temporary message would.
     if (event->type() == QEvent::StatusTip) {
         showHint(static_cast<QStatusTipEvent*>(event)->tip());
@@ -624,6 +647,11 @@ void TfrmMain::refillSoftwareList()
 {
     if (const auto category = selectedCategory())
         FillSoftwareList(category->Id, m_efFilter->text(), m_btnMatch->isChecked());
+}
+
+void TfrmMain::chooseFirstCategory()
+{
+    m_lvCateg->setCurrentIndex(m_categoryModel->index(0, CategoryName));
 }
 
 void TfrmMain::lvCategChange()

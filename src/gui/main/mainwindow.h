@@ -115,6 +115,7 @@ private:
     void showHint(const QString& hint);
 
     void lvCategChange();
+    void chooseFirstCategory();
     void lvMainChange();
     void efFilterChange();
     void btnMatchClick();
@@ -135,6 +136,9 @@ private:
     qint32 m_defaultCapacity = 0;
     Comparison m_softwareComparison = Comparison::None;
     bool m_minimumFromFrame = false;
+    // A large catalogue's first category is chosen right after the window's
+    // first paint (see FormCreate).
+    bool m_firstCategoryAfterPaint = false;
 
     SoftwareListModel* m_softwareModel = nullptr;
     QStandardItemModel* m_categoryModel = nullptr;

@@ -31,16 +31,16 @@ void SoftwareListModel::setFitMarks(std::optional<qint64> freeUnits, std::vector
         return;
     m_freeUnits = freeUnits;
     m_codesOnCD = std::move(codesOnCD);
-    if (!m_order.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole, Qt::FontRole});
 }
 
 SoftwareListModel::Mark SoftwareListModel::markAt(int row) const
 {
-    const SoftwareRow& r = rowAt(row);
-    if (!m_codesOnCD.empty() && std::binary_search(m_codesOnCD.begin(), m_codesOnCD.end(), r.code))
+    const qsizetype r = rowIndex(row);
+    if (!m_codesOnCD.empty() && std::binary_search(m_codesOnCD.begin(), m_codesOnCD.end(), m_rows.code(r)))
         return Mark::OnCD;
-    if (m_freeUnits && r.size > *m_freeUnits)
+    if (m_freeUnits && m_rows.sizeOf(r) > *m_freeUnits)
         return Mark::TooLarge;
     return Mark::None;
 }
@@ -49,15 +49,13 @@ void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByt
 {
     beginResetModel();
     m_rows.clear();
-    m_order.clear();
+    m_sorted = false;
     std::exception_ptr failure;
     try {
         catalogue.filterSoftware(categoryId, filter, fromStart, m_rows);
     } catch (const FileError&) {
         failure = std::current_exception();
     }
-    m_order.resize(m_rows.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
     endResetModel();
     if (failure)
         std::rethrow_exception(failure);
@@ -67,58 +65,71 @@ void SoftwareListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_order.clear();
+    m_sorted = false;
     endResetModel();
 }
 
 void SoftwareListModel::sortBy(Comparison cmp)
 {
-    std::vector<int> order = m_order;
-    auto sortOn = [&](auto less) { std::stable_sort(order.begin(), order.end(), less); };
-    const auto& rows = m_rows;
+    const size_t n = size_t(m_rows.size());
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows that the persistent indexes (selection, current row) stand for.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<qsizetype> rowsBefore;
+    rowsBefore.reserve(size_t(before.size()));
+    for (const QModelIndex& idx : before)
+        rowsBefore.push_back(rowIndex(idx.row()));
+
+    if (!m_sorted) {
+        if (m_order.capacity() < n)
+            m_order = LargeArray<int>(n);
+        std::iota(m_order.data(), m_order.data() + n, 0);
+        m_sorted = true;
+    }
+    const std::span<int> order(m_order.data(), n);
+    const SoftwareRows& rows = m_rows;
     switch (cmp) {
     case Comparison::Title:
-        sortOn(
-            [&](int a, int b) { return compareBytes(rows[size_t(a)].titleText(), rows[size_t(b)].titleText()) < 0; });
+        stableSortByBytes(order, [&](int r) { return rows.title(r); });
         break;
     case Comparison::CDName:
-        sortOn(
-            [&](int a, int b) { return compareBytes(rows[size_t(a)].cdNameText(), rows[size_t(b)].cdNameText()) < 0; });
+        stableSortByBytes(order, [&](int r) { return rows.cdName(r); });
         break;
     case Comparison::Size:
         // The size text denotes the record's size exactly, so its number is the size itself.
-        sortOn([&](int a, int b) { return rows[size_t(a)].size < rows[size_t(b)].size; });
+        stableSortByNumber(order, [&](int r) { return rows.sizeOf(r); });
         break;
     case Comparison::CodeAscending:
-        sortOn([&](int a, int b) { return rows[size_t(a)].code < rows[size_t(b)].code; });
+        stableSortByNumber(order, [&](int r) { return qint64(rows.code(r)); });
         break;
     case Comparison::CodeDescending:
-        sortOn([&](int a, int b) { return rows[size_t(a)].code > rows[size_t(b)].code; });
+        stableSortByNumber(
+            order, [&](int r) { return qint64(rows.code(r)); }, true);
         break;
     case Comparison::None: {
         // One sort key per row instead of a collator call per comparison.
         const QCollator collator(QLocale::system());
         std::vector<QCollatorSortKey> keys;
-        keys.reserve(rows.size());
-        for (const SoftwareRow& r : rows)
-            keys.push_back(collator.sortKey(fromAnsi(r.titleText())));
-        sortOn([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        keys.reserve(n);
+        for (size_t r = 0; r < n; ++r)
+            keys.push_back(collator.sortKey(fromAnsi(rows.title(qsizetype(r)))));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
         break;
     }
     }
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Where each row of m_rows is shown after the sort.
-    std::vector<int> newPosition(m_rows.size());
-    for (size_t pos = 0; pos < order.size(); ++pos)
-        newPosition[size_t(order[pos])] = int(pos);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& idx : before)
-        after.append(index(newPosition[size_t(m_order[size_t(idx.row())])], idx.column()));
-    m_order = std::move(order);
-    changePersistentIndexList(before, after);
+    if (!before.isEmpty()) {
+        // Where each row of m_rows is shown now.
+        LargeArray<int> position(n);
+        for (size_t pos = 0; pos < n; ++pos)
+            position[size_t(order[pos])] = int(pos);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after.append(index(position[size_t(rowsBefore[size_t(i)])], before[i].column()));
+        changePersistentIndexList(before, after);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -127,9 +138,24 @@ QByteArray SoftwareListModel::sizeTextAt(int row) const
     return sizeText(rowAt(row).size, m_sep);
 }
 
+QModelIndex SoftwareListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // The view asks for every row's index when it lays the list out: no
+    // virtual calls here.
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
 int SoftwareListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+bool SoftwareListModel::hasChildren(const QModelIndex& parent) const
+{
+    // Asked for every row at each layout of the view.
+    return !parent.isValid() && !m_rows.empty();
 }
 
 int SoftwareListModel::columnCount(const QModelIndex& parent) const
@@ -141,17 +167,17 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const SoftwareRow& r = rowAt(index.row());
+    const SoftwareRow r = rowAt(index.row());
     switch (role) {
     // No tooltip of a row's own: the list's hint is the chosen title.
     case Qt::DisplayRole:
         switch (index.column()) {
         case Title:
-            return fromAnsi(r.titleText());
+            return fromAnsi(r.title);
         case Size:
             return QString::fromLatin1(sizeText(r.size, m_sep));
         case CDName:
-            return fromAnsi(r.cdNameText());
+            return fromAnsi(r.cdName);
         case Code:
             return QString::number(r.code);
         }
@@ -213,8 +239,8 @@ std::vector<CDRow> SoftwareListModel::titleRows(const QModelIndexList& indexes) 
     std::vector<CDRow> out;
     out.reserve(positions.size());
     for (int pos : positions) {
-        const SoftwareRow& r = rowAt(pos);
-        out.push_back(CDRow{r.titleText().toByteArray(), sizeTextAt(pos), r.cdNameText().toByteArray(),
+        const SoftwareRow r = rowAt(pos);
+        out.push_back(CDRow{r.title.toByteArray(), sizeText(r.size, m_sep), r.cdName.toByteArray(),
                             QByteArray("S") + QByteArray::number(r.code)});
     }
     return out;

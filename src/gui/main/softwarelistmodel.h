@@ -1,10 +1,12 @@
 #pragma once
 // The software list: the compact rows of one category fill, shown in four
 // columns. Texts are made only when a row is painted, so a fill of 100 000
-// rows costs one read of Main.scl and one model reset.
+// rows costs one read of Main.scl and one model reset, and a sort reorders
+// row numbers by compact keys without touching the rows.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
+#include "core/text/largememory.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -33,7 +35,9 @@ public:
     void sortBy(Comparison cmp);
 
     // The row shown at a position (display order).
-    const SoftwareRow& rowAt(int row) const { return m_rows[size_t(m_order[size_t(row)])]; }
+    SoftwareRow rowAt(int row) const { return m_rows[rowIndex(row)]; }
+    // The Size of the row shown at a position: one load, for per-row marks.
+    qint64 sizeAt(int row) const { return m_rows.sizeOf(rowIndex(row)); }
     QByteArray sizeTextAt(int row) const;
     // The rows at the given indexes as a CD holds them (ID "S" + code), in
     // list order, each row once.
@@ -48,7 +52,9 @@ public:
     enum class Mark { None, OnCD, TooLarge };
     Mark markAt(int row) const;
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -58,10 +64,16 @@ public:
     Qt::DropActions supportedDragActions() const override;
 
 private:
+    // Until the first sort the rows show in file order.
+    qsizetype rowIndex(int row) const { return m_sorted ? m_order[size_t(row)] : row; }
+
     char m_sep;
     QIcon m_softwareIcon;
-    std::vector<SoftwareRow> m_rows; // file order
-    std::vector<int> m_order;        // display position -> index into m_rows
+    SoftwareRows m_rows; // file order
+    // Display position -> index into m_rows, once sorted. Kept from one fill
+    // to the next, so that sorting does not take fresh memory each time.
+    LargeArray<int> m_order;
+    bool m_sorted = false;
     std::optional<qint64> m_freeUnits;
     std::vector<qint32> m_codesOnCD; // ascending
     QVariant m_onCDFont;

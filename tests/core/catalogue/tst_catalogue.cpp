@@ -20,11 +20,11 @@ QByteArray softwareBytes(qint32 code, const QByteArray& title, qint32 categoryId
     return encodeSoftware(r);
 }
 
-QList<qint32> codesOf(const std::vector<SoftwareRow>& rows)
+QList<qint32> codesOf(const SoftwareRows& rows)
 {
     QList<qint32> codes;
-    for (const SoftwareRow& row : rows)
-        codes.append(row.code);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        codes.append(rows.code(i));
     return codes;
 }
 
@@ -68,8 +68,9 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QList<qint32>{};
         QTest::newRow("one byte short of a record")
             << softwareBytes(1, "A").left(kSoftwareRecordSize - 1) << QList<qint32>{};
-        // A read chunk holds 178 software records; cover both sides of it.
-        for (int count : {178, 179, 400}) {
+        // Cover both sides of a read chunk's last software record.
+        const int perChunk = int(kReadChunkBytes / kSoftwareRecordSize);
+        for (int count : {perChunk, perChunk + 1, 2 * perChunk + 44}) {
             QByteArray many;
             QList<qint32> codes;
             for (int i = 0; i < count; ++i) {
@@ -125,7 +126,7 @@ private slots:
         QVERIFY(!catalogue.FindCategory(0).has_value());
         QVERIFY(catalogue.readCategories().empty());
         QVERIFY(catalogue.FindSoftwareBatch({0, 1}).isEmpty());
-        std::vector<SoftwareRow> rows;
+        SoftwareRows rows;
         catalogue.filterSoftware(0, "", true, rows);
         QVERIFY(rows.empty());
     }
@@ -182,11 +183,11 @@ private slots:
         QCOMPARE(found->Title, title);
         QCOMPARE(found->CDName, cdName);
 
-        std::vector<SoftwareRow> rows;
+        SoftwareRows rows;
         catalogue.filterSoftware(1, "", true, rows);
-        QCOMPARE(rows.size(), size_t(1));
-        QCOMPARE(rows[0].titleText().toByteArray(), title);
-        QCOMPARE(rows[0].cdNameText().toByteArray(), cdName);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].title.toByteArray(), title);
+        QCOMPARE(rows[0].cdName.toByteArray(), cdName);
     }
 
     void recordFields()
@@ -256,7 +257,7 @@ private slots:
         const QString path = fx.path(fileName);
         QFile probe(path);
         QVERIFY(!probe.open(QIODevice::ReadOnly));
-        std::vector<SoftwareRow> rows;
+        SoftwareRows rows;
         try {
             switch (operation) {
             case 0:
@@ -501,7 +502,7 @@ private slots:
             .addSoftware(5, "", 1, "CD06", 1)
             .addSoftware(7, "XDOX", 1, "CD07", 1);
         QVERIFY(fx.write());
-        std::vector<SoftwareRow> rows;
+        SoftwareRows rows;
         Catalogue(fx.folder()).filterSoftware(category, filter, fromStart, rows);
         QCOMPARE(codesOf(rows), codes);
     }
@@ -511,15 +512,17 @@ private slots:
         CatalogueFixture fx;
         fx.addSoftware(-5, QByteArray(75, 'T'), 123456, "ABCDEFGHIJK", 1, 1999, "comment");
         QVERIFY(fx.write());
-        std::vector<SoftwareRow> rows(1); // rows already there stay
-        rows[0].code = 99;
+        SoftwareRows rows; // rows already there stay
+        QVERIFY(rows.append(99, 1, "OLD", "CD"));
         Catalogue(fx.folder()).filterSoftware(1, "TT", true, rows);
-        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].code, 99);
+        QCOMPARE(rows[0].title.toByteArray(), QByteArray("OLD"));
         QCOMPARE(rows[1].code, -5);
         QCOMPARE(rows[1].size, qint64(123456));
-        QCOMPARE(rows[1].titleText().toByteArray(), QByteArray(75, 'T'));
-        QCOMPARE(rows[1].cdNameText().toByteArray(), QByteArray("ABCDEFGHIJK"));
+        QCOMPARE(rows.sizeOf(1), qint64(123456));
+        QCOMPARE(rows[1].title.toByteArray(), QByteArray(75, 'T'));
+        QCOMPARE(rows[1].cdName.toByteArray(), QByteArray("ABCDEFGHIJK"));
     }
 
     // A read that fails part-way keeps the rows of the records that were read.
@@ -530,18 +533,19 @@ private slots:
         QTest::newRow("at once") << 0 << 0;
         QTest::newRow("inside the first record") << 100 << 0;
         QTest::newRow("after two and a half records") << 2 * kSoftwareRecordSize + 184 << 2;
-        QTest::newRow("after one chunk and one record") << 179 * kSoftwareRecordSize << 179;
+        const int perChunk = int(kReadChunkBytes / kSoftwareRecordSize);
+        QTest::newRow("after one chunk and one record") << (perChunk + 1) * kSoftwareRecordSize << perChunk + 1;
     }
     void readFailureKeepsRows()
     {
         QFETCH(int, bytesBeforeFailure);
         QFETCH(int, rowsKept);
         QByteArray bytes;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 2 * int(kReadChunkBytes / kSoftwareRecordSize); ++i)
             bytes += softwareBytes(i, "T");
         FailingDevice device(bytes.left(bytesBeforeFailure));
         QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-        std::vector<SoftwareRow> rows;
+        SoftwareRows rows;
         try {
             Catalogue::filterSoftwareRecords(device, QStringLiteral("/cat/Main.scl"), 1, "", true, rows);
             QFAIL("no FileError thrown");
@@ -553,7 +557,7 @@ private slots:
         }
         QCOMPARE(int(rows.size()), rowsKept);
         for (int i = 0; i < rowsKept; ++i)
-            QCOMPARE(rows[size_t(i)].code, i);
+            QCOMPARE(rows[i].code, i);
     }
 
     void fixtureOmitsAndRestoresFiles()

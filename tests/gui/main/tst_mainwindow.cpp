@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -185,6 +186,43 @@ private slots:
             QVERIFY(
                 !test::findCDSetWidgets(*w, w->findChild<QLabel*>("StatusBarPanel1")).trees[size_t(i)]->isVisible());
         }
+    }
+
+    // A very large Main.scl: the window paints first, and the first category is
+    // listed right after that paint, unless the user has chosen one by then.
+    void largeCatalogueListsAfterFirstPaint_data()
+    {
+        QTest::addColumn<bool>("userChoosesFirst");
+        QTest::newRow("first category after the paint") << false;
+        QTest::newRow("the user's choice stays") << true;
+    }
+    void largeCatalogueListsAfterFirstPaint()
+    {
+        QFETCH(bool, userChoosesFirst);
+        {
+            // Zero records after the fixture's: category 0, never listed.
+            QFile main(m_fx->path(QString::fromLatin1(kMainFile)));
+            QVERIFY(main.resize(qint64(64) << 20));
+        }
+        ProbeWindow w(m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
+        QVERIFY(!w.selectedCategory().has_value());
+        QCOMPARE(w.softwareModel()->rowCount(), 0);
+        if (userChoosesFirst)
+            w.categoryList()->setCurrentIndex(w.categoryList()->model()->index(2, 0));
+        QSignalSpy chosen(&w, &TfrmMain::categoryChosen);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (userChoosesFirst) {
+            QTest::qWait(50);
+            QCOMPARE(chosen.count(), 0);
+            QCOMPARE(w.selectedCategory()->Id, 3);
+        } else {
+            QTRY_COMPARE(chosen.count(), 1);
+            QCOMPARE(w.selectedCategory()->Id, 1);
+            QCOMPARE(w.categoryList()->toolTip(), QStringLiteral("Games"));
+            QCOMPARE(titles(w), (QStringList{"DOOM", "ADOBE DOCS", "Doom", "alpha", "ZETA"}));
+        }
+        QCOMPARE(m_dialogs.kinds(), QStringList());
     }
 
     void filter_data()

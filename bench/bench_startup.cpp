@@ -1,0 +1,196 @@
+// Start-up as the user waits for it: a whole new process, on a catalogue of
+// 1 000 000 titles that all lie in the first category, from its start until
+// the window's first paint, and on until the software list has painted those
+// rows. Each start is paired with a floor process (Qt starts, Main.scl is read
+// once in 64 KiB chunks, an empty window paints), run alternately. Both report
+// their own processor time; the wall time is taken here from starting the
+// process until its report.
+//
+// The memory a listed row costs comes from the same kind of runs: the peak
+// resident size of the program once its list has painted the 1 000 000 rows,
+// less the peak of the same program reading the same Main.scl for a category
+// that lists none of them, per listed row. The view's own records of its rows
+// are included.
+#include "benchsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace lorvo;
+
+namespace {
+
+constexpr int kTitles = 1000000;
+constexpr double kStartLimit = 1.8;
+constexpr double kBytesPerRowLimit = 100;
+constexpr int kPairs = 7;
+
+// One report line of the probe, with the wall time until it arrived.
+struct Mark {
+    double cpuMs = 0;
+    double wallMs = 0;
+    double peakKiB = 0;
+    int rows = 0;
+};
+
+QString probePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lorvo-startprobe");
+}
+
+// Starts the probe and collects `lines` report lines.
+std::vector<Mark> startOnce(const QString& mode, const QString& folder, int lines)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath() + QStringLiteral("/lorvo-bench-runtime"));
+    child.setProcessEnvironment(env);
+    const auto began = std::chrono::steady_clock::now();
+    child.start(probePath(), {mode, folder});
+    std::vector<Mark> marks;
+    while (int(marks.size()) < lines) {
+        if (!child.canReadLine() && !child.waitForReadyRead(120000)) {
+            std::fprintf(stderr, "%s start did not report: %s\n", qPrintable(mode), qPrintable(child.errorString()));
+            child.kill();
+            std::exit(1);
+        }
+        while (child.canReadLine() && int(marks.size()) < lines) {
+            const QList<QByteArray> parts = child.readLine().trimmed().split(' ');
+            if (parts.size() != 3) {
+                std::fprintf(stderr, "unexpected report from the %s start\n", qPrintable(mode));
+                std::exit(1);
+            }
+            Mark m;
+            m.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+            m.cpuMs = parts[0].toDouble();
+            m.peakKiB = parts[1].toDouble();
+            m.rows = parts[2].toInt();
+            marks.push_back(m);
+        }
+    }
+    child.waitForFinished(60000);
+    return marks;
+}
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+void BM_Start(benchmark::State& state, const QString& mode)
+{
+    const QString folder = bench::oneCategoryCatalogue(kTitles);
+    const bool window = mode == QLatin1String("window");
+    for (auto _ : state) {
+        const std::vector<Mark> marks = startOnce(mode, folder, window ? 2 : 1);
+        state.SetIterationTime(marks.back().wallMs / 1e3);
+        state.counters["first_paint_cpu_ms"] = marks.front().cpuMs;
+        state.counters["cpu_ms"] = marks.back().cpuMs;
+        state.counters["peak_MiB"] = marks.back().peakKiB / 1024;
+        state.counters["rows"] = marks.back().rows;
+    }
+}
+
+void printTable()
+{
+    const QString folder = bench::oneCategoryCatalogue(kTitles);
+    const QString empty = bench::emptyListCatalogue(kTitles);
+    // Per pair: [0] first paint, [1] list painted; ratios to the floor.
+    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs;
+    std::vector<double> bytesPerRow, fullPeak, emptyPeak;
+    int rows = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        std::vector<Mark> work, floor;
+        auto runWork = [&] { work = startOnce(QStringLiteral("window"), folder, 2); };
+        auto runFloor = [&] { floor = startOnce(QStringLiteral("floor"), folder, 1); };
+        if (i % 2 == 0) {
+            runFloor();
+            runWork();
+        } else {
+            runWork();
+            runFloor();
+        }
+        const std::vector<Mark> nothing = startOnce(QStringLiteral("window"), empty, 2);
+        rows = work[1].rows;
+        firstCpu.push_back(work[0].cpuMs / floor[0].cpuMs);
+        firstWall.push_back(work[0].wallMs / floor[0].wallMs);
+        listCpu.push_back(work[1].cpuMs / floor[0].cpuMs);
+        listWall.push_back(work[1].wallMs / floor[0].wallMs);
+        firstMs.push_back(work[0].cpuMs);
+        listMs.push_back(work[1].cpuMs);
+        floorMs.push_back(floor[0].cpuMs);
+        fullPeak.push_back(work[1].peakKiB / 1024);
+        emptyPeak.push_back(nothing[1].peakKiB / 1024);
+        if (rows > 0)
+            bytesPerRow.push_back((work[1].peakKiB - nothing[1].peakKiB) * 1024 / rows);
+    }
+    if (rows != kTitles) {
+        std::fprintf(stderr, "the start-up listed %d rows instead of %d\n", rows, kTitles);
+        std::exit(1);
+    }
+    bench::Figure first;
+    first.name = QStringLiteral("start-up to first paint, 1 000 000-title category");
+    first.limit = kStartLimit;
+    first.pairs = kPairs;
+    first.ratio = median(firstCpu);
+    first.wallRatio = median(firstWall);
+    first.workMs = median(firstMs);
+    first.floorMs = median(floorMs);
+    bench::report(first);
+
+    bench::Figure listed = first;
+    listed.name = QStringLiteral("start-up to 1 000 000 rows painted");
+    listed.limit.reset();
+    listed.ratio = median(listCpu);
+    listed.wallRatio = median(listWall);
+    listed.workMs = median(listMs);
+    bench::report(listed);
+
+    bench::Figure memory;
+    memory.name = QStringLiteral("peak memory per listed row (1 000 000, view included)");
+    memory.unit = QStringLiteral(" B");
+    memory.limit = kBytesPerRowLimit;
+    memory.pairs = kPairs;
+    memory.ratio = median(bytesPerRow);
+    memory.detail = QStringLiteral("peak resident %1 MiB, %2 MiB with an empty list, %3 runs each")
+                        .arg(median(fullPeak), 0, 'f', 1)
+                        .arg(median(emptyPeak), 0, 'f', 1)
+                        .arg(kPairs);
+    bench::report(memory);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool tableOnly = bench::tableOnly(argc, argv);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bench::emptyListCatalogue(kTitles); // written before anything is timed
+    if (!tableOnly) {
+        for (const char* mode : {"floor", "window"})
+            benchmark::RegisterBenchmark((QByteArray("start, ") + mode).constData(), BM_Start,
+                                         QString::fromLatin1(mode))
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    if (bench::wanted(QStringLiteral("start-up")) || bench::wanted(QStringLiteral("peak memory")))
+        printTable();
+    benchmark::Shutdown();
+    return 0;
+}
