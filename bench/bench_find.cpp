@@ -17,6 +17,9 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -31,29 +34,11 @@ constexpr int kPairs = 21;
 const char* const kQuery = "mo";
 constexpr bool kFromStart = false;
 
-// No box may open during a measurement; any message means the set-up is wrong.
-class SilentDialogs final : public Dialogs {
-public:
-    int messages = 0;
-    void beep() override { ++messages; }
-    void error(QWidget*, const QString& text, const QString&) override
-    {
-        ++messages;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    }
-    void warning(QWidget*, const QString&) override { ++messages; }
-    void information(QWidget*, const QString&, const QString&) override { ++messages; }
-    bool confirm(QWidget*, const QString&) override { return true; }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Setup {
     QString folder;
     QString melodyPath;
     QString mainPath;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     std::unique_ptr<TfrmFind> window;
 };
 
@@ -134,33 +119,6 @@ void coreOnly()
     benchmark::DoNotOptimize(order.data());
 }
 
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
-// Work and floor run by run; the figure is the median of the per-pair ratios.
-struct Figure {
-    double workMs, rawMs, ratio;
-};
-Figure measure(void (*work)(), void (*before)(), void (*after)())
-{
-    std::vector<double> works, raws, ratios;
-    for (int i = 0; i < kPairs; ++i) {
-        const double raw = bench::medianCpuSeconds(1, rawReadBoth);
-        if (before)
-            before();
-        const double t = bench::medianCpuSeconds(1, work);
-        if (after)
-            after();
-        raws.push_back(raw);
-        works.push_back(t);
-        ratios.push_back(t / raw);
-    }
-    return {median(works) * 1e3, median(raws) * 1e3, median(ratios)};
-}
-
 void BM_RawBoth(benchmark::State& state)
 {
     for (auto _ : state)
@@ -174,33 +132,38 @@ void BM_Work(benchmark::State& state, void (*work)())
     state.counters["rows"] = setup().window->resultsModel()->rowCount();
 }
 
-void printSummary()
+void printTable()
 {
     Setup& s = setup();
     findAgain();
-    const int rows = s.window->resultsModel()->rowCount();
-    std::printf("\nFind window, melody search \"%s\" (%s) on %s: %d melodies listed; %d message boxes\n", kQuery,
-                kFromStart ? "from the start" : "anywhere", qPrintable(s.folder), rows, s.dialogs.messages);
-    std::printf("against a raw chunked read of Melody.scl and Main.scl (processor time, median of the ratios of %d "
-                "alternating pairs)\n",
-                kPairs);
-    std::printf("%-44s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
+    const QString query = QStringLiteral("\"%1\" (%2), %3 melodies listed")
+                              .arg(QLatin1String(kQuery), kFromStart ? QStringLiteral("from the start")
+                                                                     : QStringLiteral("anywhere"))
+                              .arg(s.window->resultsModel()->rowCount());
     const struct {
-        const char* name;
-        void (*run)();
-        double limit; // 0: shown for information, no limit
-        void (*before)() = nullptr;
-        void (*after)() = nullptr;
-    } works[] = {{"Find to filled, painted list", findAgain, kLimit},
-                 {"  the same, first search of a new window", findInNewWindow, 0, openNewWindow, closeNewWindow},
-                 {"  core only (two passes, order)", coreOnly, 0}};
+        QString name;
+        std::function<void()> run;
+        std::optional<double> limit;
+        std::function<void()> prepare;
+    } works[] = {
+        {QStringLiteral("Find melodies to filled, painted list"), findAgain, kLimit, {}},
+        {QStringLiteral("  the same, first search of a new window"), findInNewWindow, std::nullopt,
+         [] {
+             closeNewWindow();
+             openNewWindow();
+         }},
+        {QStringLiteral("  core only (two passes, order)"), coreOnly, std::nullopt, {}},
+    };
     for (const auto& w : works) {
-        const Figure f = measure(w.run, w.before, w.after);
-        if (w.limit > 0)
-            std::printf("%-44s %10.2f %10.2f %8.2f %6.1f%s\n", w.name, f.workMs, f.rawMs, f.ratio, w.limit,
-                        f.ratio <= w.limit ? "" : "  OVER");
-        else
-            std::printf("%-44s %10.2f %10.2f %8.2f %6s\n", w.name, f.workMs, f.rawMs, f.ratio, "-");
+        bench::Figure f = bench::pairedFigure(w.name, w.limit, kPairs, w.run, rawReadBoth, w.prepare);
+        if (f.pairs > 0)
+            f.detail = QStringLiteral("cpu %1 / %2 ms, %3").arg(f.workMs, 0, 'f', 2).arg(f.floorMs, 0, 'f', 2).arg(query);
+        bench::report(f);
+    }
+    closeNewWindow();
+    if (s.dialogs.messages > 0) {
+        std::fprintf(stderr, "%d message boxes during the measurements\n", s.dialogs.messages);
+        std::exit(1);
     }
 }
 
@@ -208,6 +171,7 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     // The window needs a GUI application; no display is needed for the figures.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -216,11 +180,14 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setup(); // write the catalogue and open the window before anything is timed
-    benchmark::RegisterBenchmark("raw read Melody.scl + Main.scl", BM_RawBoth)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAgain)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("raw read Melody.scl + Main.scl", BM_RawBoth)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAgain)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    printTable();
     benchmark::Shutdown();
     setup().window.reset();
     return 0;

@@ -29,23 +29,6 @@ namespace {
 constexpr int kTitles = 100000;
 constexpr double kLimit = 0.2;
 
-class SilentDialogs final : public Dialogs {
-public:
-    int messages = 0;
-    void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override
-    {
-        ++messages;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    }
-    void warning(QWidget*, const QString&) override { ++messages; }
-    void information(QWidget*, const QString&, const QString&) override { ++messages; }
-    bool confirm(QWidget*, const QString&) override { return true; }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // One category of 100 000 titles of 1..700 Mb.
 void writeCatalogue(const QString& folder)
 {
@@ -77,7 +60,7 @@ void writeCatalogue(const QString& folder)
 struct Setup {
     QTemporaryDir dir;
     QString mainPath;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
     QLineEdit* capacity = nullptr;
     bool flip = false;

@@ -28,6 +28,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -72,28 +73,10 @@ QString albumCatalogue()
     return folder + QLatin1Char('/');
 }
 
-// No box may open during a measurement; any message means the set-up is wrong.
-class SilentDialogs final : public Dialogs {
-public:
-    int messages = 0;
-    void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override
-    {
-        ++messages;
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-    }
-    void warning(QWidget*, const QString&) override { ++messages; }
-    void information(QWidget*, const QString&, const QString&) override { ++messages; }
-    bool confirm(QWidget*, const QString&) override { return true; }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 struct Setup {
     QString folder;
     QString melodyPath;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
     int listed = 0;
 };
@@ -265,16 +248,17 @@ void printSummary()
                 "%d alternating pairs' ratios)\n%s: %lld bytes; %d melodies listed; %.3f passes over the file "
                 "(bytes read / file size)\n",
                 kPairs, qPrintable(s.melodyPath), qlonglong(QFileInfo(s.melodyPath).size()), s.listed, passes);
-    std::printf("%-40s %10s %10s %8s %6s\n", "work", "work ms", "raw ms", "ratio", "limit");
     const struct {
         const char* name;
         double (*measure)();
         double limit; // 0: shown for information
-    } works[] = {{"View to filled list", viewToFilledList, kLimit},
+    } works[] = {{"View (album melodies) to filled list", viewToFilledList, kLimit},
                  {"  ... to the shown window", viewToShownWindow, 0},
                  {"  ... to the painted window", viewToPaintedWindow, 0},
                  {"  core: the album's rows from the file", coreFill, 0}};
     for (const auto& work : works) {
+        if (!bench::wanted(QString::fromLatin1(work.name)))
+            continue;
         std::vector<double> workTimes, rawTimes, ratios;
         for (int i = 0; i < kPairs; ++i) {
             const double raw = rawSeconds();
@@ -285,22 +269,32 @@ void printSummary()
             if (raw > 0)
                 ratios.push_back(t / raw);
         }
-        const double ratio = ratios.empty() ? 0 : median(ratios);
+        bench::Figure f;
+        f.name = QString::fromLatin1(work.name);
+        f.ratio = ratios.empty() ? 0 : median(ratios);
+        f.workMs = median(workTimes) * 1e3;
+        f.floorMs = median(rawTimes) * 1e3;
+        f.pairs = kPairs;
         if (work.limit > 0)
-            std::printf("%-40s %10.2f %10.2f %8.2f %6.1f%s\n", work.name, median(workTimes) * 1e3,
-                        median(rawTimes) * 1e3, ratio, work.limit, ratio <= work.limit ? "" : "  OVER");
-        else
-            std::printf("%-40s %10.2f %10.2f %8.2f %6s\n", work.name, median(workTimes) * 1e3, median(rawTimes) * 1e3,
-                        ratio, "-");
+            f.limit = work.limit;
+        f.detail = QStringLiteral("cpu %1 / %2 ms, %3 melodies, %4 passes over Melody.scl")
+                       .arg(f.workMs, 0, 'f', 2)
+                       .arg(f.floorMs, 0, 'f', 2)
+                       .arg(s.listed)
+                       .arg(passes, 0, 'f', 3);
+        bench::report(f);
     }
-    std::printf("%d message boxes; %d runs whose list was not filled when the window was shown\n", s.dialogs.messages,
-                g_unfilledAtShow);
+    std::fprintf(stderr, "%d message boxes; %d runs whose list was not filled when the window was shown\n",
+                 s.dialogs.messages, g_unfilledAtShow);
+    if (s.dialogs.messages > 0)
+        std::exit(1);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     // The windows need a GUI application; no display is needed for the figures.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -309,10 +303,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setup(); // write the catalogue and open the main window before anything is timed
-    benchmark::RegisterBenchmark("raw read Melody.scl", BM_RawMelody)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("View to shown window", BM_Open, &viewCommand)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("raw read Melody.scl", BM_RawMelody)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("View to shown window", BM_Open, &viewCommand)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
     printSummary();
     benchmark::Shutdown();
     closeWindows();

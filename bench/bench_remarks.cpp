@@ -81,7 +81,7 @@ const std::vector<Document>& documents()
 double fillSeconds(const std::function<void(QTextDocument&)>& fill)
 {
     QTextDocument doc;
-    return bench::medianCpuSeconds(1, [&] { fill(doc); });
+    return bench::measure([&] { fill(doc); }).cpu;
 }
 
 double readSeconds(const Document& d)
@@ -124,29 +124,33 @@ double median(std::vector<double> v)
 // limit holds for written remarks; the dense document is shown for reference.
 void printSummary()
 {
-    std::printf("\n1 MB remarks read into a QTextDocument against setPlainText of the same document's plain text\n"
-                "(processor time, median of the per-pair ratios of %d alternating pairs)\n",
-                kPairs);
-    std::printf("%-24s %7s %7s %10s %10s %8s %6s\n", "document", "blocks", "chars", "read ms", "plain ms", "ratio",
-                "limit");
     for (size_t i = 0; i < documents().size(); ++i) {
         const Document& d = documents()[i];
+        bench::Figure f;
+        f.name = QStringLiteral("Remarks, %1, read vs setPlainText").arg(QLatin1String(d.name));
+        if (!bench::wanted(f.name))
+            continue;
         std::vector<double> work, floor, ratios;
         for (int p = 0; p < kPairs; ++p) {
             floor.push_back(plainSeconds(d));
             work.push_back(readSeconds(d));
             ratios.push_back(work.back() / floor.back());
         }
-        const double ratio = median(ratios);
         QTextDocument doc;
         doc.setPlainText(d.plain);
-        const bool limited = i == 0;
-        char limit[16] = "-";
-        if (limited)
-            std::snprintf(limit, sizeof limit, "%.1f", kLimit);
-        std::printf("%-24s %7d %7lld %10.2f %10.2f %8.2f %6s%s\n", d.name, doc.blockCount(),
-                    static_cast<long long>(d.plain.size()), median(work) * 1e3, median(floor) * 1e3, ratio, limit,
-                    limited && ratio > kLimit ? "  OVER" : "");
+        f.ratio = median(ratios);
+        f.workMs = median(work) * 1e3;
+        f.floorMs = median(floor) * 1e3;
+        f.pairs = kPairs;
+        // The limit holds for written remarks; the dense document is for reference.
+        if (i == 0)
+            f.limit = kLimit;
+        f.detail = QStringLiteral("cpu %1 / %2 ms, %3 blocks, %4 characters")
+                       .arg(f.workMs, 0, 'f', 2)
+                       .arg(f.floorMs, 0, 'f', 2)
+                       .arg(doc.blockCount())
+                       .arg(d.plain.size());
+        bench::report(f);
     }
 }
 
@@ -154,6 +158,7 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
+    const bool tableOnly = bench::tableOnly(argc, argv);
     // Fonts in formats need a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -162,9 +167,11 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     documents(); // build the inputs before anything is timed
-    benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!tableOnly) {
+        benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+    }
     printSummary();
     benchmark::Shutdown();
     return 0;

@@ -212,10 +212,10 @@ bool wanted(const QString& figure)
     return g_figures.isEmpty() || figure.contains(g_figures, Qt::CaseInsensitive);
 }
 
-void SilentDialogs::error(QWidget*, const QString& text)
+void SilentDialogs::error(QWidget*, const QString& text, const QString& detail)
 {
     ++messages;
-    std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    std::fprintf(stderr, "error box: %s %s\n", qPrintable(text), qPrintable(detail));
 }
 
 void SilentDialogs::warning(QWidget*, const QString& text)

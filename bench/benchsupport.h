@@ -76,13 +76,13 @@ public:
     int messages = 0;
     QString openAnswer;
     void beep() override { ++messages; }
-    void error(QWidget*, const QString& text) override;
+    void error(QWidget*, const QString& text, const QString& detail) override;
     void warning(QWidget*, const QString& text) override;
     void information(QWidget*, const QString&, const QString&) override { ++messages; }
     bool confirm(QWidget*, const QString&) override { return true; }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(QWidget*, const QString&, const QString&) override { return openAnswer; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // Counts the paint events a widget receives (for a scroll area, its viewport).

@@ -808,8 +808,8 @@ void TfrmMain::pmiSoftwareListClick()
     int first = selected.first().row();
     for (const QModelIndex& index : selected)
         first = std::min(first, index.row());
-    const SoftwareRow& row = m_softwareModel->rowAt(first);
-    TfrmMelody::openForListRow(melodyWindowContext(), row.code, row.titleText(), row.cdNameText());
+    const SoftwareRow row = m_softwareModel->rowAt(first);
+    TfrmMelody::openForListRow(melodyWindowContext(), row.code, row.title, row.cdName);
 }
 
 void TfrmMain::pmiDesignedCDClick()

@@ -48,6 +48,30 @@ QToolButton* buttonOf(TfrmMain& w, const QString& action)
     return nullptr;
 }
 
+// Closes every modal window and popup menu that opens while it lives, and
+// keeps their object names: a command that opens one must not hang the test.
+class CloseWhatOpens {
+public:
+    CloseWhatOpens()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened << popup->objectName();
+                popup->close();
+            } else if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << modal->objectName();
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList opened;
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestDesktopIntegration : public QObject {
@@ -79,21 +103,22 @@ private slots:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<bool>("treeMode");
         QTest::addColumn<QStringList>("dialogs"); // what the command shows with no answer queued
+        QTest::addColumn<QString>("opens");       // a window or menu it opens
 
         const QStringList none;
-        QTest::newRow("Add") << "btnAdd" << QKeySequence("Ctrl++") << false << none;
-        QTest::newRow("Remove") << "btnRemove" << QKeySequence("Ctrl+-") << false << none;
-        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none;
-        QTest::newRow("New") << "btnNew" << QKeySequence("Ctrl+N") << false << QStringList{"confirm"};
-        QTest::newRow("Open") << "btnOpen" << QKeySequence("Ctrl+O") << false << QStringList{"open"};
-        QTest::newRow("Save") << "btnSave" << QKeySequence("Ctrl+S") << false << none;
-        QTest::newRow("Save All") << "btnSaveAll" << QKeySequence("Ctrl+Shift+S") << false << none;
-        QTest::newRow("Find") << "btnFind" << QKeySequence("Ctrl+F") << false << none;
-        QTest::newRow("CD Structure") << "btnTree" << QKeySequence("Ctrl+T") << false << none;
-        QTest::newRow("Create Directory") << "btnDir" << QKeySequence("Ctrl+Shift+N") << true << QStringList{"input"};
-        QTest::newRow("Info") << "btnInfo" << QKeySequence("F1") << false << none;
-        QTest::newRow("About") << "btnAbout" << QKeySequence("Shift+F1") << false << QStringList{"information"};
-        QTest::newRow("Exit asks") << "btnClose" << QKeySequence("Ctrl+Q") << false << QStringList{"confirm"};
+        QTest::newRow("Add") << "btnAdd" << QKeySequence("Ctrl++") << false << none << QString();
+        QTest::newRow("Remove") << "btnRemove" << QKeySequence("Ctrl+-") << false << none << QString();
+        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none << "popView";
+        QTest::newRow("New") << "btnNew" << QKeySequence("Ctrl+N") << false << QStringList{"confirm"} << QString();
+        QTest::newRow("Open") << "btnOpen" << QKeySequence("Ctrl+O") << false << QStringList{"open"} << QString();
+        QTest::newRow("Save") << "btnSave" << QKeySequence("Ctrl+S") << false << none << QString();
+        QTest::newRow("Save All") << "btnSaveAll" << QKeySequence("Ctrl+Shift+S") << false << none << QString();
+        QTest::newRow("Find") << "btnFind" << QKeySequence("Ctrl+F") << false << none << QString();
+        QTest::newRow("CD Structure") << "btnTree" << QKeySequence("Ctrl+T") << false << none << QString();
+        QTest::newRow("Create Directory") << "btnDir" << QKeySequence("Ctrl+Shift+N") << true << QStringList{"input"} << QString();
+        QTest::newRow("Info") << "btnInfo" << QKeySequence("F1") << false << none << "frmInfo";
+        QTest::newRow("About") << "btnAbout" << QKeySequence("Shift+F1") << false << QStringList{"information"} << QString();
+        QTest::newRow("Exit asks") << "btnClose" << QKeySequence("Ctrl+Q") << false << QStringList{"confirm"} << QString();
     }
 
     void shortcutRunsItsCommand()
@@ -102,6 +127,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(bool, treeMode);
         QFETCH(QStringList, dialogs);
+        QFETCH(QString, opens);
         auto h = open();
         if (treeMode)
             h->click("btnTree");
@@ -109,7 +135,10 @@ private slots:
         QVERIFY(a);
         QSignalSpy triggered(a, &QAction::triggered);
         h->w().softwareList()->setFocus();
+        CloseWhatOpens closer;
         press(keys);
+        if (!opens.isEmpty())
+            QTRY_COMPARE(closer.opened, QStringList{opens});
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(h->dialogs.kinds(), dialogs);
         // Exit went through the exit question; unanswered means No.
@@ -176,6 +205,7 @@ private slots:
         QCOMPARE(h->dialogs.kinds(), QStringList{"beep"});
         QCOMPARE(capacity->text(), before);
         // A key that types nothing still runs its command.
+        CloseWhatOpens closer;
         press(QKeySequence("F1"));
         QCOMPARE(info.count(), 1);
         // Elsewhere Ctrl+S saves.
