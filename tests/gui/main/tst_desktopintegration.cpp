@@ -108,7 +108,7 @@ private slots:
         const QStringList none;
         QTest::newRow("Add") << "btnAdd" << QKeySequence("Ctrl++") << false << none << QString();
         QTest::newRow("Remove") << "btnRemove" << QKeySequence("Ctrl+-") << false << none << QString();
-        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none << "popView";
+        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none << QString(); // nothing selected: no menu
         QTest::newRow("New") << "btnNew" << QKeySequence("Ctrl+N") << false << QStringList{"confirm"} << QString();
         QTest::newRow("Open") << "btnOpen" << QKeySequence("Ctrl+O") << false << QStringList{"open"} << QString();
         QTest::newRow("Save") << "btnSave" << QKeySequence("Ctrl+S") << false << none << QString();
@@ -208,6 +208,9 @@ private slots:
         CloseWhatOpens closer;
         press(QKeySequence("F1"));
         QCOMPARE(info.count(), 1);
+        QTRY_COMPARE(closer.opened, QStringList{"frmInfo"});
+        h->w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&h->w()));
         // Elsewhere Ctrl+S saves.
         h->w().findChild<QLineEdit*>(QStringLiteral("efFilter"))->setFocus();
         press(QKeySequence("Ctrl+S"));
