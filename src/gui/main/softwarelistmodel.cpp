@@ -2,19 +2,20 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "gui/cds/titlerowsmime.h"
 #include "gui/common/icons.h"
 
 #include <QCollator>
 #include <QLocale>
-#include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
 namespace lorvo {
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
-    : QAbstractTableModel(parent), m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
+    : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"),
+                      QStringLiteral("Code")},
+                     Size, QStringLiteral("lvMain"), parent),
+      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
 {
     // Only italics is set, so the view's own font (bold or not) stays under it.
     QFont italic;
@@ -158,11 +159,6 @@ bool SoftwareListModel::hasChildren(const QModelIndex& parent) const
     return !parent.isValid() && !m_rows.empty();
 }
 
-int SoftwareListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -195,65 +191,16 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
             return m_tooLargeBrush;
         break;
     case Qt::TextAlignmentRole:
-        if (index.column() == Size)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return alignment(index.column());
     }
     return {};
 }
 
-QVariant SoftwareListModel::headerData(int section, Qt::Orientation orientation, int role) const
+CDRow SoftwareListModel::cdRowAt(int row) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return {};
-    if (role == Qt::DisplayRole) {
-        static const char* const captions[] = {"Title", "Size", "CD Name", "Code"};
-        return QString::fromLatin1(captions[section]);
-    }
-    if (role == Qt::TextAlignmentRole && section == Size)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-Qt::ItemFlags SoftwareListModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-QStringList SoftwareListModel::mimeTypes() const
-{
-    return {QString::fromLatin1(kTitleRowsMimeType)};
-}
-
-std::vector<CDRow> SoftwareListModel::titleRows(const QModelIndexList& indexes) const
-{
-    std::vector<int> positions;
-    for (const QModelIndex& idx : indexes) {
-        if (idx.isValid() && idx.model() == this)
-            positions.push_back(idx.row());
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    std::vector<CDRow> out;
-    out.reserve(positions.size());
-    for (int pos : positions) {
-        const SoftwareRow r = rowAt(pos);
-        out.push_back(CDRow{r.title.toByteArray(), sizeText(r.size, m_sep), r.cdName.toByteArray(),
-                            QByteArray("S") + QByteArray::number(r.code)});
-    }
-    return out;
-}
-
-QMimeData* SoftwareListModel::mimeData(const QModelIndexList& indexes) const
-{
-    return packTitleRows(QStringLiteral("lvMain"), titleRows(indexes));
-}
-
-Qt::DropActions SoftwareListModel::supportedDragActions() const
-{
-    return Qt::CopyAction;
+    const SoftwareRow r = rowAt(row);
+    return CDRow{r.title.toByteArray(), sizeText(r.size, m_sep), r.cdName.toByteArray(),
+                 QByteArray("S") + QByteArray::number(r.code)};
 }
 
 } // namespace lorvo

@@ -7,8 +7,8 @@
 #include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
 #include "core/text/largememory.h"
+#include "gui/cds/titlerowsmodel.h"
 
-#include <QAbstractTableModel>
 #include <QBrush>
 #include <QFont>
 #include <QIcon>
@@ -17,7 +17,7 @@
 
 namespace lorvo {
 
-class SoftwareListModel : public QAbstractTableModel {
+class SoftwareListModel : public TitleRowsModel {
     Q_OBJECT
 public:
     enum Column { Title = 0, Size = 1, CDName = 2, Code = 3, ColumnCount = 4 };
@@ -39,9 +39,6 @@ public:
     // The Size of the row shown at a position: one load, for per-row marks.
     qint64 sizeAt(int row) const { return m_rows.sizeOf(rowIndex(row)); }
     QByteArray sizeTextAt(int row) const;
-    // The rows at the given indexes as a CD holds them (ID "S" + code), in
-    // list order, each row once.
-    std::vector<CDRow> titleRows(const QModelIndexList& indexes) const;
     char decimalSeparator() const { return m_sep; }
 
     // What the current designed CD makes of each row: a title already on it
@@ -55,15 +52,12 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override;
 
 private:
+    // A CD holds a title with the ID "S" + code.
+    CDRow cdRowAt(int row) const override;
+
     // Until the first sort the rows show in file order.
     qsizetype rowIndex(int row) const { return m_sorted ? m_order[size_t(row)] : row; }
 

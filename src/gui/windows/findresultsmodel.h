@@ -4,14 +4,14 @@
 // comparison in force. Texts are made only when a row is painted.
 #include "core/cds/designedcd.h"
 #include "core/search/titlesearch.h"
+#include "gui/cds/titlerowsmodel.h"
 
-#include <QAbstractTableModel>
 #include <QIcon>
 #include <vector>
 
 namespace lorvo {
 
-class FindResultsModel : public QAbstractTableModel {
+class FindResultsModel : public TitleRowsModel {
     Q_OBJECT
 public:
     enum Column { Title = 0, Size = 1, CDName = 2, Album = 3, Code = 4, ColumnCount = 5 };
@@ -31,20 +31,13 @@ public:
     const FoundTitle& rowAt(int row) const { return m_found.rows[size_t(m_order[size_t(row)])]; }
     QByteArray sizeTextAt(int row) const;
     QByteArrayView albumTextAt(int row) const { return m_found.albumText(rowAt(row)); }
-    // The rows at the given indexes as a designed CD holds them, in list
-    // order, each row once.
-    std::vector<CDRow> titleRows(const QModelIndexList& indexes) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override;
 
 private:
+    CDRow cdRowAt(int row) const override;
+
     char m_sep;
     QIcon m_softwareIcon;
     QIcon m_melodyIcon;

@@ -3,17 +3,17 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "gui/cds/titlerowsmime.h"
 #include "gui/common/icons.h"
 
-#include <QMimeData>
 #include <algorithm>
 #include <numeric>
 
 namespace lorvo {
 
 MelodyListModel::MelodyListModel(char decimalSeparator, QObject* parent)
-    : QAbstractTableModel(parent), m_sep(decimalSeparator), m_melodyIcon(imageListIcon(kImageMelody))
+    : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Cod")}, Size,
+                     QString::fromLatin1(kMelodyListName), parent),
+      m_sep(decimalSeparator), m_melodyIcon(imageListIcon(kImageMelody))
 {
 }
 
@@ -41,45 +41,17 @@ void MelodyListModel::sortBy(Comparison cmp)
     std::vector<int> order = m_order;
     sortMelodyOrder(m_rows, order, cmp);
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Where each row of m_rows is shown after the sort.
-    std::vector<int> newPosition(m_rows.size());
-    for (size_t pos = 0; pos < order.size(); ++pos)
-        newPosition[size_t(order[pos])] = int(pos);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& idx : before)
-        after.append(index(newPosition[size_t(m_order[size_t(idx.row())])], idx.column()));
-    m_order = std::move(order);
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorder(m_order, std::move(order));
 }
 
-std::vector<CDRow> MelodyListModel::titleRows(const QModelIndexList& indexes) const
+CDRow MelodyListModel::cdRowAt(int row) const
 {
-    std::vector<int> positions;
-    for (const QModelIndex& idx : indexes) {
-        if (idx.isValid() && idx.model() == this)
-            positions.push_back(idx.row());
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    std::vector<CDRow> out;
-    out.reserve(positions.size());
-    for (int pos : positions)
-        out.push_back(melodyCDRow(rowAt(pos), m_sep, m_albumCDName));
-    return out;
+    return melodyCDRow(rowAt(row), m_sep, m_albumCDName);
 }
 
 int MelodyListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_order.size());
-}
-
-int MelodyListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant MelodyListModel::data(const QModelIndex& index, int role) const
@@ -98,55 +70,14 @@ QVariant MelodyListModel::data(const QModelIndex& index, int role) const
             return QString::number(r.code);
         }
         break;
-    case Qt::ToolTipRole:
-        if (index.column() == Title)
-            return fromAnsi(r.titleText());
-        break;
     case Qt::DecorationRole:
         if (index.column() == Title)
             return m_melodyIcon;
         break;
     case Qt::TextAlignmentRole:
-        if (index.column() == Size)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return alignment(index.column());
     }
     return {};
-}
-
-QVariant MelodyListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return {};
-    if (role == Qt::DisplayRole) {
-        static const char* const captions[] = {"Title", "Size", "Cod"};
-        return QString::fromLatin1(captions[section]);
-    }
-    if (role == Qt::TextAlignmentRole && section == Size)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-Qt::ItemFlags MelodyListModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-QStringList MelodyListModel::mimeTypes() const
-{
-    return {QString::fromLatin1(kTitleRowsMimeType)};
-}
-
-QMimeData* MelodyListModel::mimeData(const QModelIndexList& indexes) const
-{
-    return packTitleRows(QString::fromLatin1(kMelodyListName), titleRows(indexes));
-}
-
-Qt::DropActions MelodyListModel::supportedDragActions() const
-{
-    return Qt::CopyAction;
 }
 
 } // namespace lorvo

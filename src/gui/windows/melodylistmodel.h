@@ -6,8 +6,8 @@
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "core/text/comparison.h"
+#include "gui/cds/titlerowsmodel.h"
 
-#include <QAbstractTableModel>
 #include <QIcon>
 #include <vector>
 
@@ -15,7 +15,7 @@ namespace lorvo {
 
 inline constexpr const char* kMelodyListName = "lvMelody";
 
-class MelodyListModel : public QAbstractTableModel {
+class MelodyListModel : public TitleRowsModel {
     Q_OBJECT
 public:
     enum Column { Title = 0, Size = 1, Cod = 2, ColumnCount = 3 };
@@ -36,20 +36,13 @@ public:
     const QByteArray& albumCDName() const { return m_albumCDName; }
 
     const MelodyRow& rowAt(int row) const { return m_rows[size_t(m_order[size_t(row)])]; }
-    // The rows at the given indexes as a designed CD takes them, in display
-    // order, each row once.
-    std::vector<CDRow> titleRows(const QModelIndexList& indexes) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override;
 
 private:
+    CDRow cdRowAt(int row) const override;
+
     char m_sep;
     QIcon m_melodyIcon;
     QByteArray m_albumCDName;

@@ -349,6 +349,10 @@ private slots:
         const QVariant shown = f->resultsModel()->index(0, 0).data(Qt::DecorationRole);
         QCOMPARE(iconImage(shown), imageListIcon(15).pixmap(16, 16).toImage());
         QVERIFY(iconImage(shown) != imageListIcon(14).pixmap(16, 16).toImage());
+        // A row has no tooltip of its own: hovering it never shows another title.
+        const QAbstractItemModel* model = f->resultsModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY(!model->index(0, c).data(Qt::ToolTipRole).isValid());
     }
 
     void typeChange()

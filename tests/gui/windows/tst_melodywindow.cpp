@@ -358,6 +358,9 @@ private slots:
         QCOMPARE(column(window, 1), (QStringList{"9.5", "10.0", "10.0"}));
         QCOMPARE(column(window, 2), (QStringList{"5", "7", "6"}));
         QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        // A row has no tooltip of its own: hovering it never shows another title.
+        for (int c = 0; c < model->columnCount(); ++c)
+            QVERIFY(!model->index(0, c).data(Qt::ToolTipRole).isValid());
 
         QCOMPARE(button(window, "btnAdd")->text(), QStringLiteral("Add"));
         QCOMPARE(button(window, "btnAdd")->toolTip(), QStringLiteral("Add"));
