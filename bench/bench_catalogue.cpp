@@ -124,6 +124,10 @@ const Work kWorks[] = {
      [] { benchmark::DoNotOptimize(setup().catalogue.FindSoftwareBatch(setup().mainCodes)); }},
     {"batch lookup of 10 000 codes in Melody.scl", 1.5, [] { return setup().melodyPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.FindMelodyBatch(setup().melodyCodes)); }},
+    {"which of 10 000 codes are in Main.scl (Open)", 1.5, [] { return setup().mainPath; },
+     [] { benchmark::DoNotOptimize(setup().catalogue.ExistingSoftware(setup().mainCodes)); }},
+    {"which of 10 000 codes are in Melody.scl (Open)", 1.5, [] { return setup().melodyPath; },
+     [] { benchmark::DoNotOptimize(setup().catalogue.ExistingMelodies(setup().melodyCodes)); }},
 };
 
 void BM_Raw(benchmark::State& state, bool melody)

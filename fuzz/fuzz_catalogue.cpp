@@ -159,13 +159,15 @@ template <typename Record> QList<qint32> batchKeys(const std::vector<Record>& re
     return keys;
 }
 
-template <typename Record, typename Batch, typename Single>
-void checkBatch(const std::vector<Record>& records, qint32 key, Batch batch, Single single)
+template <typename Record, typename Batch, typename Existing, typename Single>
+void checkBatch(const std::vector<Record>& records, qint32 key, Batch batch, Existing existing, Single single)
 {
     const QList<qint32> keys = batchKeys(records, key);
     const QHash<qint32, Record> found = batch(keys);
+    const QSet<qint32> there = existing(keys);
     for (qint32 k : keys) {
         const std::optional<Record> expected = firstWithKey(records, k);
+        FUZZ_CHECK(there.contains(k) == expected.has_value());
         const std::optional<Record> got =
             found.contains(k) ? std::optional<Record>(found.value(k)) : std::optional<Record>();
         FUZZ_CHECK(sameAnswer(got, expected));
@@ -178,18 +180,18 @@ void checkBatch(const std::vector<Record>& records, qint32 key, Batch batch, Sin
 void checkFilter(const Catalogue& catalogue, const std::vector<TSoftwareRecord>& titles, qint32 categoryId,
                  const QByteArray& filter, bool fromStart)
 {
-    std::vector<SoftwareRow> rows;
+    SoftwareRows rows;
     catalogue.filterSoftware(categoryId, filter, fromStart, rows);
-    std::size_t n = 0;
+    qsizetype n = 0;
     for (const TSoftwareRecord& r : titles) {
         if (r.CategoryId != categoryId)
             continue;
         if (!filter.isEmpty() && !(fromStart ? r.Title.startsWith(filter) : r.Title.contains(filter)))
             continue;
         FUZZ_CHECK(n < rows.size());
-        const SoftwareRow& row = rows[n++];
+        const SoftwareRow row = rows[n++];
         FUZZ_CHECK(row.code == r.Code && row.size == r.Size);
-        FUZZ_CHECK(row.titleText() == r.Title && row.cdNameText() == r.CDName);
+        FUZZ_CHECK(row.title == r.Title && row.cdName == r.CDName);
     }
     FUZZ_CHECK(n == rows.size());
 }
@@ -274,15 +276,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     checkBatch(
         titles, in.key, [&](const QList<qint32>& keys) { return catalogue.FindSoftwareBatch(keys); },
+        [&](const QList<qint32>& keys) { return catalogue.ExistingSoftware(keys); },
         [&](qint32 k) { return catalogue.FindSoftware(k); });
     if (hasMelodies) {
         checkBatch(
             melodies, in.key, [&](const QList<qint32>& keys) { return catalogue.FindMelodyBatch(keys); },
+            [&](const QList<qint32>& keys) { return catalogue.ExistingMelodies(keys); },
             [&](qint32 k) { return catalogue.FindMelody(k); });
     } else {
         const QString path = catalogue.filePath(kMelodyFile);
         expectFileError(path, [&] { catalogue.FindMelody(in.key); });
         expectFileError(path, [&] { catalogue.FindMelodyBatch({in.key}); });
+        expectFileError(path, [&] { catalogue.ExistingMelodies({in.key}); });
         FUZZ_CHECK(catalogue.FindMelodyBatch({}).isEmpty()); // nothing asked, nothing opened
     }
 

@@ -126,42 +126,7 @@ private:
     qsizetype m_pending = 0;
 };
 
-// The texts of a whole batch in one buffer, handed out as QByteArrays that
-// share it: one allocation per batch instead of one per text. The buffer is
-// sized for the longest possible texts up front and never moves; only the
-// pages actually written are ever touched. Each text is followed by a '\0' so
-// constData() stays a C string. A text that is later modified detaches from
-// the buffer as any shared QByteArray does.
-class TextArena {
-public:
-    explicit TextArena(qsizetype capacity)
-        : m_buffer(capacity, Qt::Uninitialized), m_base(m_buffer.data()) // data() before any sharing: no detach
-    {
-    }
-    QByteArray add(QByteArrayView text)
-    {
-        if (text.isEmpty())
-            return QByteArray();
-        if (m_used + text.size() + 1 > m_buffer.size())
-            return text.toByteArray(); // only if the file grew while it was read
-        char* const start = m_base + m_used;
-        std::memcpy(start, text.data(), size_t(text.size()));
-        start[text.size()] = '\0';
-        m_used += text.size() + 1;
-        QByteArray::DataPointer shared = m_buffer.data_ptr(); // takes a reference, copies nothing
-        shared.ptr = start;
-        shared.size = text.size();
-        return QByteArray(std::move(shared));
-    }
-
-private:
-    QByteArray m_buffer;
-    char* m_base;
-    qsizetype m_used = 0;
-};
-
-// How a batch lookup takes a record apart: the numbers straight away, the
-// texts into the arena.
+// How a batch lookup takes a record apart.
 template <typename Record> struct BatchLayout;
 
 template <> struct BatchLayout<TSoftwareRecord> {
@@ -208,20 +173,32 @@ template <typename Record> QHash<qint32, Record> findMany(const QString& path, c
     QFile file(path);
     openForReading(file);
     // Never more hits than the file has records, whatever the number of keys.
-    const qsizetype maxHits = std::min<qsizetype>(wanted.pending(), qsizetype(file.size() / Layout::recordSize));
-    qsizetype longestTexts = 0;
-    for (int i = 0; i < Layout::textCount; ++i)
-        longestTexts += Layout::slotSize[i]; // each slot's text plus its '\0'
-    TextArena arena(maxHits * longestTexts);
-    found.reserve(maxHits);
+    found.reserve(std::min<qsizetype>(wanted.pending(), qsizetype(file.size() / Layout::recordSize)));
     scanRecords(file, path, Layout::recordSize, [&](const char* record) {
         const qint32 key = keyAt(record);
         if (!wanted.take(key))
             return true; // not wanted, or an earlier record already won
         Record decoded = Layout::numbers(record);
         for (int i = 0; i < Layout::textCount; ++i)
-            decoded.*Layout::member[i] = arena.add(slotText(record + Layout::slotOffset[i], Layout::slotSize[i]));
+            decoded.*Layout::member[i] = slotText(record + Layout::slotOffset[i], Layout::slotSize[i]).toByteArray();
         found.emplace(key, std::move(decoded));
+        return wanted.pending() > 0;
+    });
+    return found;
+}
+
+QSet<qint32> existing(const QString& path, int recordSize, const QList<qint32>& codes)
+{
+    QSet<qint32> found;
+    if (codes.isEmpty())
+        return found;
+    WantedKeys wanted(codes);
+    QFile file(path);
+    openForReading(file);
+    scanRecords(file, path, recordSize, [&](const char* record) {
+        const qint32 key = keyAt(record);
+        if (wanted.take(key))
+            found.insert(key);
         return wanted.pending() > 0;
     });
     return found;
@@ -325,6 +302,16 @@ QHash<qint32, TSoftwareRecord> Catalogue::FindSoftwareBatch(const QList<qint32>&
 QHash<qint32, TMelodyRecord> Catalogue::FindMelodyBatch(const QList<qint32>& codes) const
 {
     return findMany<TMelodyRecord>(filePath(kMelodyFile), codes);
+}
+
+QSet<qint32> Catalogue::ExistingSoftware(const QList<qint32>& codes) const
+{
+    return existing(filePath(kMainFile), kSoftwareRecordSize, codes);
+}
+
+QSet<qint32> Catalogue::ExistingMelodies(const QList<qint32>& codes) const
+{
+    return existing(filePath(kMelodyFile), kMelodyRecordSize, codes);
 }
 
 std::vector<TCategoryRecord> Catalogue::readCategories() const

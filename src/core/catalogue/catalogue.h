@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -65,6 +66,10 @@ public:
     // record with that key (the same answer as one lookup per key).
     QHash<qint32, TSoftwareRecord> FindSoftwareBatch(const QList<qint32>& codes) const;
     QHash<qint32, TMelodyRecord> FindMelodyBatch(const QList<qint32>& codes) const;
+    // Which of the keys have a record, in one pass and without decoding any
+    // record: what opening a saved CD needs.
+    QSet<qint32> ExistingSoftware(const QList<qint32>& codes) const;
+    QSet<qint32> ExistingMelodies(const QList<qint32>& codes) const;
 
     // Every category in file order.
     std::vector<TCategoryRecord> readCategories() const;

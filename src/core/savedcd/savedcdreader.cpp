@@ -220,16 +220,10 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
 
     QSet<qint32> software, melodies;
     try {
-        if (!softwareCodes.isEmpty()) {
-            const QHash<qint32, TSoftwareRecord> found = catalogue.FindSoftwareBatch(softwareCodes);
-            for (auto it = found.keyBegin(); it != found.keyEnd(); ++it)
-                software.insert(*it);
-        }
-        if (!melodyCodes.isEmpty()) {
-            const QHash<qint32, TMelodyRecord> found = catalogue.FindMelodyBatch(melodyCodes);
-            for (auto it = found.keyBegin(); it != found.keyEnd(); ++it)
-                melodies.insert(*it);
-        }
+        if (!softwareCodes.isEmpty())
+            software = catalogue.ExistingSoftware(softwareCodes);
+        if (!melodyCodes.isEmpty())
+            melodies = catalogue.ExistingMelodies(melodyCodes);
     } catch (const FileError& error) {
         return openError(error.message());
     }

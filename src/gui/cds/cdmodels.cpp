@@ -94,9 +94,7 @@ QVariant CDListModel::data(const QModelIndex& index, int role) const
             return cachedIcon(m_icons, row.image());
         break;
     case Qt::TextAlignmentRole:
-        if (index.column() == Size)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        break;
+        return alignment(index.column());
     }
     return {};
 }
@@ -105,12 +103,10 @@ QVariant CDListModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
-    if (role == Qt::DisplayRole) {
-        static const char* const captions[ColumnCount] = {"Title", "Size", "CD Name", "Code"};
-        return QString::fromLatin1(captions[section]);
-    }
-    if (role == Qt::TextAlignmentRole && section == Size)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole)
+        return captions()[section];
+    if (role == Qt::TextAlignmentRole)
+        return alignment(section);
     return {};
 }
 

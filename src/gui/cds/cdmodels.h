@@ -6,6 +6,7 @@
 // and, on the tree, nodes of the same tree.
 #include "core/cds/cdobserver.h"
 #include "gui/cds/titlerowsmime.h"
+#include "gui/common/titlecolumns.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
@@ -22,10 +23,9 @@ class CDTree;
 // Where dropped title rows go: the CD set's add (it decides by the source).
 using TitlesDropHandler = std::function<void(const TitleRows&)>;
 
-class CDListModel : public QAbstractTableModel, public CDRowsObserver {
+class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
 public:
-    enum Column { Title = 0, Size = 1, CDName = 2, Code = 3, ColumnCount = 4 };
 
     // Observes cd's rows until destroyed.
     explicit CDListModel(DesignedCD& cd, QObject* parent = nullptr);

@@ -48,7 +48,7 @@ QVariant TitleRowsModel::headerData(int section, Qt::Orientation orientation, in
 QVariant TitleRowsModel::alignment(int column) const
 {
     if (column == m_sizeColumn)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "gui/common/widgetstyle.h"
 
+#include "gui/common/titlecolumns.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPalette>
@@ -66,12 +68,12 @@ void setTitleColumns(QTreeView* view)
     h->setStretchLastSection(false);
     h->setSectionsMovable(false);
     h->setSectionsClickable(true);
-    h->setSectionResizeMode(0, QHeaderView::Stretch);
-    h->setSectionResizeMode(1, QHeaderView::Interactive);
-    h->setSectionResizeMode(2, QHeaderView::Interactive);
-    h->resizeSection(1, 58);
-    h->resizeSection(2, 80);
-    view->setColumnHidden(3, true);
+    h->setSectionResizeMode(TitleColumns::Title, QHeaderView::Stretch);
+    h->setSectionResizeMode(TitleColumns::Size, QHeaderView::Interactive);
+    h->setSectionResizeMode(TitleColumns::CDName, QHeaderView::Interactive);
+    h->resizeSection(TitleColumns::Size, TitleColumns::kSizeWidth);
+    h->resizeSection(TitleColumns::CDName, TitleColumns::kCDNameWidth);
+    view->setColumnHidden(TitleColumns::Code, true);
 }
 
 void setHint(QWidget* widget, const QString& hint)

@@ -12,9 +12,7 @@
 namespace lorvo {
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
-    : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"),
-                      QStringLiteral("Code")},
-                     Size, QStringLiteral("lvMain"), parent),
+    : TitleRowsModel(captions(), Size, QStringLiteral("lvMain"), parent),
       m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
 {
     // Only italics is set, so the view's own font (bold or not) stays under it.
@@ -191,7 +189,7 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
             return m_tooLargeBrush;
         break;
     case Qt::TextAlignmentRole:
-        return alignment(index.column());
+        return TitleRowsModel::alignment(index.column());
     }
     return {};
 }

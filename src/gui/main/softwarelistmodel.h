@@ -8,6 +8,7 @@
 #include "core/text/comparison.h"
 #include "core/text/largememory.h"
 #include "gui/cds/titlerowsmodel.h"
+#include "gui/common/titlecolumns.h"
 
 #include <QBrush>
 #include <QFont>
@@ -17,11 +18,9 @@
 
 namespace lorvo {
 
-class SoftwareListModel : public TitleRowsModel {
+class SoftwareListModel : public TitleRowsModel, public TitleColumns {
     Q_OBJECT
 public:
-    enum Column { Title = 0, Size = 1, CDName = 2, Code = 3, ColumnCount = 4 };
-
     explicit SoftwareListModel(char decimalSeparator, QObject* parent = nullptr);
 
     // Rebuilds the rows in file order from Main.scl (one model reset). On a

@@ -239,11 +239,12 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("operation");
-        const char* files[] = {kMainFile,   kMainFile,     kMainFile,     kMelodyFile,
-                               kMelodyFile, kCategoryFile, kCategoryFile, kInfoFile};
-        const char* names[] = {"FindSoftware",    "FindSoftwareBatch", "filterSoftware", "FindMelody",
-                               "FindMelodyBatch", "FindCategory",      "readCategories", "readInfo"};
-        for (int i = 0; i < 8; ++i)
+        const char* files[] = {kMainFile,     kMainFile,     kMainFile, kMelodyFile, kMelodyFile,
+                               kCategoryFile, kCategoryFile, kInfoFile, kMainFile,   kMelodyFile};
+        const char* names[] = {"FindSoftware",   "FindSoftwareBatch", "filterSoftware",  "FindMelody",
+                               "FindMelodyBatch", "FindCategory",      "readCategories",  "readInfo",
+                               "ExistingSoftware", "ExistingMelodies"};
+        for (int i = 0; i < 10; ++i)
             QTest::newRow(names[i]) << QString::fromLatin1(files[i]) << i;
     }
     void missingFiles()
@@ -283,6 +284,12 @@ private slots:
                 break;
             case 7:
                 catalogue.readInfo();
+                break;
+            case 8:
+                catalogue.ExistingSoftware({1});
+                break;
+            case 9:
+                catalogue.ExistingMelodies({1});
                 break;
             }
             QFAIL("no FileError thrown");
@@ -409,10 +416,14 @@ private slots:
         keys += {7, 7, -50, 2147483647, -2147483647 - 1}; // repeats and extremes
         const auto software = catalogue.FindSoftwareBatch(keys);
         const auto melodies = catalogue.FindMelodyBatch(keys);
+        const QSet<qint32> softwareThere = catalogue.ExistingSoftware(keys);
+        const QSet<qint32> melodiesThere = catalogue.ExistingMelodies(keys);
         int hits = 0;
         for (qint32 key : keys) {
             const auto one = catalogue.FindSoftware(key);
             QCOMPARE(software.contains(key), one.has_value());
+            QCOMPARE(softwareThere.contains(key), one.has_value());
+            QCOMPARE(melodiesThere.contains(key), catalogue.FindMelody(key).has_value());
             if (one) {
                 ++hits;
                 const TSoftwareRecord batch = software.value(key);
@@ -435,6 +446,7 @@ private slots:
         QVERIFY(hits > 50);
         QVERIFY(software.size() < keys.size()); // some keys missed
         QVERIFY(catalogue.FindSoftwareBatch({}).isEmpty());
+        QVERIFY(catalogue.ExistingSoftware({}).isEmpty());
     }
 
     // The texts of a batch answer behave as independent byte arrays.
