@@ -162,19 +162,17 @@ void printTable()
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setup(); // write the synthetic catalogue before anything is timed
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("raw read Main.scl", BM_Raw, false)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("raw read Melody.scl", BM_Raw, true)->Unit(benchmark::kMillisecond);
-        for (const Work& w : kWorks)
-            benchmark::RegisterBenchmark(w.name, BM_Work, &w)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printTable();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::None,
+        {[] {
+             // The synthetic catalogue is written before anything is timed.
+             setup();
+         },
+         [] {
+             benchmark::RegisterBenchmark("raw read Main.scl", BM_Raw, false)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("raw read Melody.scl", BM_Raw, true)->Unit(benchmark::kMillisecond);
+             for (const Work& w : kWorks)
+                 benchmark::RegisterBenchmark(w.name, BM_Work, &w)->Unit(benchmark::kMillisecond);
+         },
+         [] { printTable(); }});
 }

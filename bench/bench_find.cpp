@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace lorvo;
@@ -136,10 +136,10 @@ void printTable()
 {
     Setup& s = setup();
     findAgain();
-    const QString query = QStringLiteral("\"%1\" (%2), %3 melodies listed")
-                              .arg(QLatin1String(kQuery), kFromStart ? QStringLiteral("from the start")
-                                                                     : QStringLiteral("anywhere"))
-                              .arg(s.window->resultsModel()->rowCount());
+    const QString query =
+        QStringLiteral("\"%1\" (%2), %3 melodies listed")
+            .arg(QLatin1String(kQuery), kFromStart ? QStringLiteral("from the start") : QStringLiteral("anywhere"))
+            .arg(s.window->resultsModel()->rowCount());
     const struct {
         QString name;
         std::function<void()> run;
@@ -157,38 +157,30 @@ void printTable()
     for (const auto& w : works) {
         bench::Figure f = bench::pairedFigure(w.name, w.limit, kPairs, w.run, rawReadBoth, w.prepare);
         if (f.pairs > 0)
-            f.detail = QStringLiteral("cpu %1 / %2 ms, %3").arg(f.workMs, 0, 'f', 2).arg(f.floorMs, 0, 'f', 2).arg(query);
+            f.detail =
+                QStringLiteral("cpu %1 / %2 ms, %3").arg(f.workMs, 0, 'f', 2).arg(f.floorMs, 0, 'f', 2).arg(query);
         bench::report(f);
     }
     closeNewWindow();
-    if (s.dialogs.messages > 0) {
-        std::fprintf(stderr, "%d message boxes during the measurements\n", s.dialogs.messages);
-        std::exit(1);
-    }
+    bench::failOnMessages(s.dialogs);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    // The window needs a GUI application; no display is needed for the figures.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setup(); // write the catalogue and open the window before anything is timed
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("raw read Melody.scl + Main.scl", BM_RawBoth)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAgain)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printTable();
-    benchmark::Shutdown();
-    setup().window.reset();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::Gui,
+        {[] {
+             // the catalogue and the window exist before anything is timed
+             setup();
+         },
+         [] {
+             benchmark::RegisterBenchmark("raw read Melody.scl + Main.scl", BM_RawBoth)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("find melodies to painted list", BM_Work, &findAgain)
+                 ->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)
+                 ->Unit(benchmark::kMillisecond);
+         },
+         [] { printTable(); }, [] { setup().window.reset(); }});
 }

@@ -121,31 +121,19 @@ void printTable()
                    .arg(recordScanCount() - scansBefore)
                    .arg(f.pairs);
     bench::report(f);
-    if (s.dialogs.messages > 0) {
-        std::fprintf(stderr, "%d message boxes during the measurements\n", s.dialogs.messages);
-        std::exit(1);
-    }
+    bench::failOnMessages(s.dialogs);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setup();
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("capacity change + 100 000 marks", BM_Marks)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printTable();
-    benchmark::Shutdown();
-    setup().window.reset();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::Gui,
+        {[] { setup(); },
+         [] {
+             benchmark::RegisterBenchmark("raw read Main.scl", BM_RawMain)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("capacity change + 100 000 marks", BM_Marks)->Unit(benchmark::kMillisecond);
+         },
+         [] { printTable(); }, [] { setup().window.reset(); }});
 }

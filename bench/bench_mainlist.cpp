@@ -158,10 +158,7 @@ void printTable(const Size& size)
         QStringLiteral("list repaint alone, %1 rows").arg(n), std::nullopt, size.pairs,
         [&] { bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); }); },
         [&] { w.floor(); }));
-    if (w.dialogs.messages > 0) {
-        std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
-        std::exit(1);
-    }
+    bench::failOnMessages(w.dialogs);
 }
 
 void BM_Floor(benchmark::State& state, int titles)
@@ -199,32 +196,27 @@ void BM_Repaint(benchmark::State& state, int titles)
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    // The window needs a GUI application; no display is needed for the figures.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    for (const Size& s : kSizes)
-        bench::oneCategoryCatalogue(s.titles); // written before anything is timed
-    if (!tableOnly) {
-        for (const Size& s : kSizes) {
-            const std::string n = std::to_string(s.titles);
-            benchmark::RegisterBenchmark(("raw read Main.scl " + n).c_str(), BM_Floor, s.titles)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("header sort Title/Size " + n).c_str(), BM_Sort, s.titles)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("keystroke narrow/refill " + n).c_str(), BM_Keystroke, s.titles)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("list repaint " + n).c_str(), BM_Repaint, s.titles)
-                ->Unit(benchmark::kMillisecond);
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    for (const Size& s : kSizes)
-        printTable(s);
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::Gui,
+        {[] {
+             for (const Size& s : kSizes)
+                 bench::oneCategoryCatalogue(s.titles); // Written before anything is timed.
+         },
+         [] {
+             for (const Size& s : kSizes) {
+                 const std::string n = std::to_string(s.titles);
+                 benchmark::RegisterBenchmark(("raw read Main.scl " + n).c_str(), BM_Floor, s.titles)
+                     ->Unit(benchmark::kMillisecond);
+                 benchmark::RegisterBenchmark(("header sort Title/Size " + n).c_str(), BM_Sort, s.titles)
+                     ->Unit(benchmark::kMillisecond);
+                 benchmark::RegisterBenchmark(("keystroke narrow/refill " + n).c_str(), BM_Keystroke, s.titles)
+                     ->Unit(benchmark::kMillisecond);
+                 benchmark::RegisterBenchmark(("list repaint " + n).c_str(), BM_Repaint, s.titles)
+                     ->Unit(benchmark::kMillisecond);
+             }
+         },
+         [] {
+             for (const Size& s : kSizes)
+                 printTable(s);
+         }});
 }

@@ -294,24 +294,21 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    // The windows need a GUI application; no display is needed for the figures.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setup(); // write the catalogue and open the main window before anything is timed
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("raw read Melody.scl", BM_RawMelody)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("View to shown window", BM_Open, &viewCommand)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printSummary();
-    benchmark::Shutdown();
-    closeWindows();
-    setup().window.reset();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::Gui,
+        {[] {
+             // the catalogue and the main window exist before anything is timed
+             setup();
+         },
+         [] {
+             benchmark::RegisterBenchmark("raw read Melody.scl", BM_RawMelody)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("View to shown window", BM_Open, &viewCommand)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)
+                 ->Unit(benchmark::kMillisecond);
+         },
+         [] { printSummary(); },
+         [] {
+             closeWindows();
+             setup().window.reset();
+         }});
 }

@@ -231,22 +231,20 @@ void printTable()
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    photoPath(); // the pictures are written before anything is timed
-    noisePath();
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("photo: full-size decode", BM_FullSize, &photoPath())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("photo: into the 99x134 box", BM_Box, &photoPath())->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("noise: full-size decode", BM_FullSize, &noisePath())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("noise: into the 99x134 box", BM_Box, &noisePath())->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printTable();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchMain(argc, argv, bench::App::None,
+                            {[] {
+                                 photoPath(); // the pictures are written before anything is timed
+                                 noisePath();
+                             },
+                             [] {
+                                 benchmark::RegisterBenchmark("photo: full-size decode", BM_FullSize, &photoPath())
+                                     ->Unit(benchmark::kMillisecond);
+                                 benchmark::RegisterBenchmark("photo: into the 99x134 box", BM_Box, &photoPath())
+                                     ->Unit(benchmark::kMillisecond);
+                                 benchmark::RegisterBenchmark("noise: full-size decode", BM_FullSize, &noisePath())
+                                     ->Unit(benchmark::kMillisecond);
+                                 benchmark::RegisterBenchmark("noise: into the 99x134 box", BM_Box, &noisePath())
+                                     ->Unit(benchmark::kMillisecond);
+                             },
+                             [] { printTable(); }});
 }

@@ -158,21 +158,20 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    // Fonts in formats need a GUI application; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    documents(); // build the inputs before anything is timed
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchMain(argc, argv, bench::App::Gui,
+                            {[] {
+                                 // the inputs are built before anything is timed
+                                 documents();
+                             },
+                             [] {
+                                 benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)
+                                     ->Arg(0)
+                                     ->Arg(1)
+                                     ->Unit(benchmark::kMillisecond);
+                                 benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)
+                                     ->Arg(0)
+                                     ->Arg(1)
+                                     ->Unit(benchmark::kMillisecond);
+                             },
+                             [] { printSummary(); }});
 }

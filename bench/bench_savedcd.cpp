@@ -182,32 +182,24 @@ void printTable()
         QStringLiteral("Open 2 000-title CD to painted CD list"), kLimit, 11, [&] { w.run(); }, rawFloor));
     bench::report(bench::pairedFigure(QStringLiteral("open 2 000-title CD, core reading only"), std::nullopt, 11,
                                       openFile, rawFloor));
-    if (w.dialogs.messages > 0) {
-        std::fprintf(stderr, "%d message boxes during the measurements\n", w.dialogs.messages);
-        std::exit(1);
-    }
+    bench::failOnMessages(w.dialogs);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setup(); // catalogue and saved file exist before anything is timed
-    if (!tableOnly) {
-        benchmark::RegisterBenchmark("raw read Main.scl + Melody.scl", BM_Raw)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Open command to painted CD list", BM_OpenCommand)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("open saved CD, core only", BM_OpenCore)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    printTable();
-    benchmark::Shutdown();
-    g_openWindow.reset();
-    return 0;
+    return bench::benchMain(
+        argc, argv, bench::App::Gui,
+        {[] {
+             // the catalogue and the saved file exist before anything is timed
+             setup();
+         },
+         [] {
+             benchmark::RegisterBenchmark("raw read Main.scl + Melody.scl", BM_Raw)->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("Open command to painted CD list", BM_OpenCommand)
+                 ->Unit(benchmark::kMillisecond);
+             benchmark::RegisterBenchmark("open saved CD, core only", BM_OpenCore)->Unit(benchmark::kMillisecond);
+         },
+         [] { printTable(); }, [] { g_openWindow.reset(); }});
 }

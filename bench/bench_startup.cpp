@@ -174,23 +174,22 @@ void printTable()
 
 int main(int argc, char** argv)
 {
-    const bool tableOnly = bench::tableOnly(argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bench::emptyListCatalogue(kTitles); // written before anything is timed
-    if (!tableOnly) {
-        for (const char* mode : {"floor", "window"})
-            benchmark::RegisterBenchmark((QByteArray("start, ") + mode).constData(), BM_Start,
-                                         QString::fromLatin1(mode))
-                ->UseManualTime()
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    if (bench::wanted(QStringLiteral("start-up")) || bench::wanted(QStringLiteral("peak memory")))
-        printTable();
-    benchmark::Shutdown();
-    return 0;
+    return bench::benchMain(argc, argv, bench::App::Core,
+                            {[] {
+                                 // Written before anything is timed.
+                                 bench::emptyListCatalogue(kTitles);
+                             },
+                             [] {
+                                 for (const char* mode : {"floor", "window"})
+                                     benchmark::RegisterBenchmark((QByteArray("start, ") + mode).constData(), BM_Start,
+                                                                  QString::fromLatin1(mode))
+                                         ->UseManualTime()
+                                         ->Iterations(3)
+                                         ->Unit(benchmark::kMillisecond);
+                             },
+                             [] {
+                                 if (bench::wanted(QStringLiteral("start-up")) ||
+                                     bench::wanted(QStringLiteral("peak memory")))
+                                     printTable();
+                             }});
 }

@@ -6,6 +6,7 @@
 #include "tools/maker/catalogmaker.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace lorvo::bench {
 
@@ -210,6 +212,41 @@ bool tableOnly(int& argc, char** argv)
 bool wanted(const QString& figure)
 {
     return g_figures.isEmpty() || figure.contains(g_figures, Qt::CaseInsensitive);
+}
+
+void failOnMessages(const SilentDialogs& dialogs)
+{
+    if (dialogs.messages > 0) {
+        std::fprintf(stderr, "%d message boxes during the measurements\n", dialogs.messages);
+        std::exit(1);
+    }
+}
+
+int benchMain(int argc, char** argv, App app, const Program& program)
+{
+    const bool onlyTable = tableOnly(argc, argv);
+    std::optional<QCoreApplication> core;
+    std::optional<QApplication> gui;
+    if (app == App::Gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        gui.emplace(argc, argv);
+    } else if (app == App::Core) {
+        core.emplace(argc, argv);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    program.prepare();
+    if (!onlyTable) {
+        program.registerRuns();
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    program.table();
+    benchmark::Shutdown();
+    if (program.finish)
+        program.finish();
+    return 0;
 }
 
 void SilentDialogs::error(QWidget*, const QString& text, const QString& detail)

@@ -85,6 +85,24 @@ public:
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
+// A measurement in which a box opened is void: ends the program with the count.
+void failOnMessages(const SilentDialogs& dialogs);
+
+// What each benchmark program's main does, in this order: reads "--table" and
+// "--figures=", makes the application (`app`; a GUI one on the offscreen
+// platform unless another is chosen), reads Google Benchmark's flags, runs
+// `prepare` (catalogues, windows) before anything is timed, registers and
+// runs the Google Benchmark runs (unless "--table"), prints the table rows
+// and finally runs `finish` while the application still exists.
+enum class App { None, Core, Gui };
+struct Program {
+    std::function<void()> prepare;
+    std::function<void()> registerRuns;
+    std::function<void()> table;
+    std::function<void()> finish = {};
+};
+int benchMain(int argc, char** argv, App app, const Program& program);
+
 // Counts the paint events a widget receives (for a scroll area, its viewport).
 class PaintCounter {
 public:

@@ -26,7 +26,6 @@ using TitlesDropHandler = std::function<void(const TitleRows&)>;
 class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
 public:
-
     // Observes cd's rows until destroyed.
     explicit CDListModel(DesignedCD& cd, QObject* parent = nullptr);
     ~CDListModel() override;

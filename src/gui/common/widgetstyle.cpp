@@ -1,10 +1,13 @@
 #include "gui/common/widgetstyle.h"
 
+#include "gui/common/icons.h"
 #include "gui/common/titlecolumns.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPalette>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace lorvo {
@@ -80,6 +83,21 @@ void setHint(QWidget* widget, const QString& hint)
 {
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
+}
+
+QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon)
+{
+    const QString text = QString::fromLatin1(hint);
+    auto* action = new QAction(imageListIcon(icon), text, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(text);
+    action->setStatusTip(text);
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+        button->setObjectName(QLatin1String(name));
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    return action;
 }
 
 } // namespace lorvo

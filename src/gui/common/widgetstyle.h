@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QString>
 
+class QAction;
 class QGroupBox;
+class QToolBar;
 class QTreeView;
 class QWidget;
 
@@ -26,5 +28,9 @@ void setReportStyle(QTreeView* view);
 void setTitleColumns(QTreeView* view);
 // The control's hint: its tooltip and what the status bar shows for it.
 void setHint(QWidget* widget, const QString& hint);
+// A command of a tool bar, owned by `owner`: its action and its button both
+// carry `name`; the hint is its text, tooltip and status tip; the icon is an
+// image-list index.
+QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon);
 
 } // namespace lorvo

@@ -276,16 +276,9 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
 
 QAction* TfrmMain::addCommand(QToolBar* bar, const char* name, const char* hint, int icon)
 {
-    const QString text = QString::fromLatin1(hint);
-    auto* action = new QAction(imageListIcon(icon), text, this);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(text);
-    action->setStatusTip(text);
-    bar->addAction(action);
-    if (QWidget* button = bar->widgetForAction(action)) {
-        button->setObjectName(QLatin1String(name));
-        button->setCursor(Qt::PointingHandCursor);
-        if (bar->objectName() == QLatin1String("CommandBar"))
+    QAction* action = addToolCommand(this, bar, name, hint, icon);
+    if (bar->objectName() == QLatin1String("CommandBar")) {
+        if (QWidget* button = bar->widgetForAction(action))
             button->setFixedWidth(24);
     }
     return action;

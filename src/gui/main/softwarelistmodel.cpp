@@ -12,8 +12,8 @@
 namespace lorvo {
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
-    : TitleRowsModel(captions(), Size, QStringLiteral("lvMain"), parent),
-      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14))
+    : TitleRowsModel(captions(), Size, QStringLiteral("lvMain"), parent), m_sep(decimalSeparator),
+      m_softwareIcon(imageListIcon(14))
 {
     // Only italics is set, so the view's own font (bold or not) stays under it.
     QFont italic;

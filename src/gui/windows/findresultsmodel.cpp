@@ -4,15 +4,13 @@
 #include "core/text/numbers.h"
 #include "gui/common/icons.h"
 
-
 namespace lorvo {
 
 FindResultsModel::FindResultsModel(char decimalSeparator, QObject* parent)
     : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"),
                       QStringLiteral("Album"), QStringLiteral("Code")},
                      Size, QStringLiteral("lvResult"), parent),
-      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14)),
-      m_melodyIcon(imageListIcon(15))
+      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(14)), m_melodyIcon(imageListIcon(15))
 {
 }
 

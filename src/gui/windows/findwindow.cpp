@@ -4,6 +4,7 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/icons.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/windows/findresultsmodel.h"
 
 #include <QAction>
@@ -26,42 +27,9 @@ namespace lorvo {
 namespace {
 
 constexpr int kTitleMaxLength = 70;
-constexpr int kSizeWidth = 58;
-constexpr int kCDNameWidth = 80;
 constexpr int kAlbumWidth = 150;
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
-const QColor kListBackground(240, 250, 255);
-
-QFont windowFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSize(8);
-    return f;
-}
-
-void makeBold(QWidget* w)
-{
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
-
-QGroupBox* captionedGroup(const QString& caption, const char* name)
-{
-    auto* gb = new QGroupBox(caption);
-    gb->setObjectName(QLatin1String(name));
-    // Only the caption is bold blue; the contents keep their own fonts and colours.
-    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
-    return gb;
-}
-
-void setHint(QWidget* widget, const QString& hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
 
 } // namespace
 
@@ -133,9 +101,9 @@ void TfrmFind::buildLayout()
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_btnFind = addCommand(bar, "btnFind", "Find", 8);
-    m_btnAdd = addCommand(bar, "btnAdd", "Add", 0);
-    m_btnMatch = addCommand(bar, "btnMatch", "Match only from the start", 12);
+    m_btnFind = addToolCommand(this, bar, "btnFind", "Find", 8);
+    m_btnAdd = addToolCommand(this, bar, "btnAdd", "Add", 0);
+    m_btnMatch = addToolCommand(this, bar, "btnMatch", "Match only from the start", 12);
     m_btnMatch->setCheckable(true);
     m_btnMatch->setChecked(false);
     connect(m_btnFind, &QAction::triggered, this, &TfrmFind::btnFindClick);
@@ -149,28 +117,13 @@ void TfrmFind::buildLayout()
     m_model = new FindResultsModel(m_sep, this);
     m_lvResult = new TitleListView;
     m_lvResult->setObjectName(QStringLiteral("lvResult"));
-    m_lvResult->setRootIsDecorated(false);
-    m_lvResult->setItemsExpandable(false);
-    m_lvResult->setUniformRowHeights(true);
+    setReportStyle(m_lvResult);
     m_lvResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lvResult->setAllColumnsShowFocus(true);
-    m_lvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lvResult->setSortingEnabled(false);
-    makeBold(m_lvResult);
-    QPalette pal = m_lvResult->palette();
-    pal.setColor(QPalette::Base, kListBackground);
-    m_lvResult->setPalette(pal);
     m_lvResult->setModel(m_model);
+    // Title, Size and CD Name as in the software list; Album shown for melodies only; Code never.
+    setTitleColumns(m_lvResult);
     QHeaderView* header = m_lvResult->header();
-    header->setStretchLastSection(false);
-    header->setSectionsMovable(false);
-    header->setSectionsClickable(true);
-    header->setSectionResizeMode(FindResultsModel::Title, QHeaderView::Stretch);
-    for (int c : {FindResultsModel::Size, FindResultsModel::CDName, FindResultsModel::Album})
-        header->setSectionResizeMode(c, QHeaderView::Interactive);
-    header->resizeSection(FindResultsModel::Size, kSizeWidth);
-    header->resizeSection(FindResultsModel::CDName, kCDNameWidth);
+    header->setSectionResizeMode(FindResultsModel::Album, QHeaderView::Interactive);
     header->resizeSection(FindResultsModel::Album, kAlbumWidth);
     m_lvResult->setColumnHidden(FindResultsModel::Album, true);
     m_lvResult->setColumnHidden(FindResultsModel::Code, true);
@@ -198,21 +151,6 @@ void TfrmFind::buildLayout()
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     m_efTitle->setFocus();
-}
-
-QAction* TfrmFind::addCommand(QToolBar* bar, const char* name, const char* hint, int icon)
-{
-    const QString text = QString::fromLatin1(hint);
-    auto* action = new QAction(imageListIcon(icon), text, this);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(text);
-    action->setStatusTip(text);
-    bar->addAction(action);
-    if (QWidget* button = bar->widgetForAction(action)) {
-        button->setObjectName(QLatin1String(name));
-        button->setCursor(Qt::PointingHandCursor);
-    }
-    return action;
 }
 
 void TfrmFind::showEvent(QShowEvent* event)

@@ -69,7 +69,6 @@ protected:
 
 private:
     void buildLayout();
-    QAction* addCommand(QToolBar* bar, const char* name, const char* hint, int icon);
     std::optional<int> search(FoundTitle::Kind kind, const QString& text, bool fromStart);
 
     Catalogue m_catalogue;

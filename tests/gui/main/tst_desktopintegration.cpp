@@ -108,17 +108,21 @@ private slots:
         const QStringList none;
         QTest::newRow("Add") << "btnAdd" << QKeySequence("Ctrl++") << false << none << QString();
         QTest::newRow("Remove") << "btnRemove" << QKeySequence("Ctrl+-") << false << none << QString();
-        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none << QString(); // nothing selected: no menu
+        QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none
+                              << QString(); // nothing selected: no menu
         QTest::newRow("New") << "btnNew" << QKeySequence("Ctrl+N") << false << QStringList{"confirm"} << QString();
         QTest::newRow("Open") << "btnOpen" << QKeySequence("Ctrl+O") << false << QStringList{"open"} << QString();
         QTest::newRow("Save") << "btnSave" << QKeySequence("Ctrl+S") << false << none << QString();
         QTest::newRow("Save All") << "btnSaveAll" << QKeySequence("Ctrl+Shift+S") << false << none << QString();
         QTest::newRow("Find") << "btnFind" << QKeySequence("Ctrl+F") << false << none << QString();
         QTest::newRow("CD Structure") << "btnTree" << QKeySequence("Ctrl+T") << false << none << QString();
-        QTest::newRow("Create Directory") << "btnDir" << QKeySequence("Ctrl+Shift+N") << true << QStringList{"input"} << QString();
+        QTest::newRow("Create Directory")
+            << "btnDir" << QKeySequence("Ctrl+Shift+N") << true << QStringList{"input"} << QString();
         QTest::newRow("Info") << "btnInfo" << QKeySequence("F1") << false << none << "frmInfo";
-        QTest::newRow("About") << "btnAbout" << QKeySequence("Shift+F1") << false << QStringList{"information"} << QString();
-        QTest::newRow("Exit asks") << "btnClose" << QKeySequence("Ctrl+Q") << false << QStringList{"confirm"} << QString();
+        QTest::newRow("About") << "btnAbout" << QKeySequence("Shift+F1") << false << QStringList{"information"}
+                               << QString();
+        QTest::newRow("Exit asks") << "btnClose" << QKeySequence("Ctrl+Q") << false << QStringList{"confirm"}
+                                   << QString();
     }
 
     void shortcutRunsItsCommand()
