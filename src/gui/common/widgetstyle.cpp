@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusTipEvent>
 #include <QHeaderView>
 #include <QPalette>
 #include <QToolBar>
@@ -98,6 +101,23 @@ QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const c
         button->setCursor(Qt::PointingHandCursor);
     }
     return action;
+}
+
+void centreOnScreen(QWidget* window, QScreen* screen)
+{
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+bool showStatusTip(QEvent* event, QLabel* hintPanel)
+{
+    if (event->type() != QEvent::StatusTip)
+        return false;
+    hintPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
 }
 
 } // namespace lorvo

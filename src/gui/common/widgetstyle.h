@@ -8,7 +8,10 @@
 #include <QString>
 
 class QAction;
+class QEvent;
 class QGroupBox;
+class QLabel;
+class QScreen;
 class QToolBar;
 class QTreeView;
 class QWidget;
@@ -31,6 +34,11 @@ void setHint(QWidget* widget, const QString& hint);
 // A command of a tool bar, owned by `owner`: its action and its button both
 // carry `name`; the hint is its text, tooltip and status tip; the icon is an
 // image-list index.
+// Moves a window, frame included, to the middle of the screen's free area
+// (nothing without a screen).
+void centreOnScreen(QWidget* window, QScreen* screen);
+// Shows a status-tip event's text in a window's hint panel; false for any other event.
+bool showStatusTip(QEvent* event, QLabel* hintPanel);
 QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon);
 
 } // namespace lorvo

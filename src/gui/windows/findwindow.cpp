@@ -159,11 +159,7 @@ void TfrmFind::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this, screen());
 }
 
 TfrmFind::Type TfrmFind::type() const

@@ -1,6 +1,7 @@
 #include "gui/windows/infowindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/windows/rtfreader.h"
 
 #include <QGridLayout>
@@ -34,12 +35,6 @@ constexpr InfoRow kRows[6] = {
     {"Mail:", "em", "E - Mail Address", true},  {"Web:", "webp", "Web Page Address", true},
     {"Phone:", "tel", "Telephone", true},       {"Version:", "version", "Database Version", false},
 };
-
-void setHint(QWidget* widget, const QString& hint)
-{
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
 
 } // namespace
 
@@ -153,11 +148,7 @@ void TfrmInfo::fillRemarks()
 bool TfrmInfo::event(QEvent* event)
 {
     // The hint of the control under the mouse, in the status bar.
-    if (event->type() == QEvent::StatusTip) {
-        m_hintPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QDialog::event(event);
+    return showStatusTip(event, m_hintPanel) || QDialog::event(event);
 }
 
 void TfrmInfo::showEvent(QShowEvent* event)
@@ -167,13 +158,7 @@ void TfrmInfo::showEvent(QShowEvent* event)
         return;
     m_centred = true;
     QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this, screen ? screen : QGuiApplication::primaryScreen());
 }
 
 } // namespace lorvo

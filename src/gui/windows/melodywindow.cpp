@@ -179,11 +179,7 @@ void TfrmMelody::lvMelodyColumnClick(int column)
 bool TfrmMelody::event(QEvent* event)
 {
     // The hint of the control under the mouse goes to the status panel.
-    if (event->type() == QEvent::StatusTip) {
-        m_hintPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QWidget::event(event);
+    return showStatusTip(event, m_hintPanel) || QWidget::event(event);
 }
 
 void TfrmMelody::keyPressEvent(QKeyEvent* event)
@@ -203,11 +199,7 @@ void TfrmMelody::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this, screen());
 }
 
 } // namespace lorvo

@@ -1,6 +1,7 @@
 // An album's melodies read from Melody.scl, their orders, the rows they become
 // on a designed CD, and the choices of the View command.
 #include "core/albums/albums.h"
+#include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
 #include <QBuffer>
@@ -30,30 +31,6 @@ MelodyRow melody(qint32 code, const QByteArray& title, qint64 size)
     std::memcpy(row.title, title.constData(), size_t(title.size()));
     return row;
 }
-
-// Serves its bytes, then fails every further read.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_pos >= m_bytes.size()) {
-            setErrorString(QStringLiteral("Input/output error"));
-            return -1;
-        }
-        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_pos = 0;
-};
 
 } // namespace
 
@@ -109,7 +86,7 @@ private slots:
         }
 
         // A read that fails half-way keeps the melodies read before it.
-        FailingDevice device(encodeMelody({1, 7, "One", 10}) + encodeMelody({2, 8, "Two", 10}) +
+        test::FailingDevice device(encodeMelody({1, 7, "One", 10}) + encodeMelody({2, 8, "Two", 10}) +
                              encodeMelody({3, 7, "Three", 10}));
         QVERIFY(device.open(QIODevice::ReadOnly));
         QVERIFY_THROWS_EXCEPTION(FileError, readAlbumMelodies(device, QStringLiteral("Melody.scl"), 7, rows));

@@ -1,4 +1,5 @@
 #include "core/catalogue/catalogue.h"
+#include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
 #include <QDir>
@@ -27,30 +28,6 @@ QList<qint32> codesOf(const SoftwareRows& rows)
         codes.append(rows.code(i));
     return codes;
 }
-
-// Serves its bytes, then fails every further read.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_pos >= m_bytes.size()) {
-            setErrorString(QStringLiteral("Input/output error"));
-            return -1;
-        }
-        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_pos = 0;
-};
 
 } // namespace
 
@@ -555,7 +532,7 @@ private slots:
         QByteArray bytes;
         for (int i = 0; i < 2 * int(kReadChunkBytes / kSoftwareRecordSize); ++i)
             bytes += softwareBytes(i, "T");
-        FailingDevice device(bytes.left(bytesBeforeFailure));
+        test::FailingDevice device(bytes.left(bytesBeforeFailure));
         QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         SoftwareRows rows;
         try {

@@ -3,6 +3,7 @@
 #include "core/text/codec.h"
 #include "core/text/comparison.h"
 #include "core/text/numbers.h"
+#include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
 #include <QCollator>
@@ -27,30 +28,6 @@ QList<qint32> codesOf(const FoundTitles& found, const std::vector<int>& order = 
     }
     return codes;
 }
-
-// Serves its bytes, then fails every further read.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_pos >= m_bytes.size()) {
-            setErrorString(QStringLiteral("Input/output error"));
-            return -1;
-        }
-        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_pos = 0;
-};
 
 // Software 1..4 in three categories; melodies of albums 2 and 3, one of album
 // 99 that no record has. Album 3 occurs twice in Main.scl: the first wins.
@@ -313,7 +290,8 @@ private slots:
                 bytes += encodeSoftware({i, "Title " + QByteArray::number(i), 1, "CD", 1, 0, {}});
         }
         // The device fails after 300 whole records and half of the next.
-        FailingDevice device(bytes.left(300 * recordSize + recordSize / 2));
+        test::FailingDevice device(bytes.left(300 * recordSize + recordSize / 2));
+        QVERIFY(device.open(QIODevice::ReadOnly));
         FoundTitles found;
         const TitleQuery q("", true);
         try {
