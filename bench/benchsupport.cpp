@@ -3,6 +3,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/records.h"
+#include "core/text/largememory.h"
 #include "tools/maker/catalogmaker.h"
 
 #include <QAbstractScrollArea>
@@ -225,6 +226,7 @@ void failOnMessages(const SilentDialogs& dialogs)
 int benchMain(int argc, char** argv, App app, const Program& program)
 {
     const bool onlyTable = tableOnly(argc, argv);
+    keepFreedMemoryForReuse(); // as the program does
     std::optional<QCoreApplication> core;
     std::optional<QApplication> gui;
     if (app == App::Gui) {

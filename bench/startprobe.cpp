@@ -10,6 +10,7 @@
 // painted after the first category was listed; then it ends at once, without
 // tearing anything down.
 #include "benchsupport.h"
+#include "core/text/largememory.h"
 
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: lorvo-startprobe window|floor <catalogueFolder>\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "window") == 0)
+        lorvo::keepFreedMemoryForReuse(); // as the program does
     const bool floor = std::strcmp(argv[1], "floor") == 0;
     const QString folder = QString::fromLocal8Bit(argv[2]);
 

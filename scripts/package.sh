@@ -56,7 +56,29 @@ appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/com.lorvo.Client.me
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/root/usr/bin/lorvo-client" --version)
 [ "$got" = "Lorvo Client $version" ] || { echo "the packaged program says: $got"; status=1; }
 
+# As root (CI, a fresh Debian), the package is installed for real: its
+# dependencies must resolve from the archive, the program must run from the
+# menu's command and stay up, and removal must leave nothing.
+installed=no
+if [ "$status" -eq 0 ] && [ "$(id -u)" -eq 0 ] && ! dpkg -s lorvo-client >/dev/null 2>&1; then
+  if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$PWD/$deb" >"$tmp/install.log" 2>&1; then
+    installed=yes
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM lorvo-client --version)
+    [ "$got" = "Lorvo Client $version" ] || { echo "the installed program says: $got"; status=1; }
+    # Started from the menu's command, headless: it must still be running after 5 s.
+    exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/com.lorvo.Client.desktop | sed 's/ %[fFuU]//')
+    XDG_RUNTIME_DIR=$tmp QT_QPA_PLATFORM=offscreen timeout 5 $exec_line >"$tmp/run.log" 2>&1 && rc=0 || rc=$?
+    if [ "$rc" -ne 124 ]; then
+      echo "the installed program ended early (exit $rc):"; cat "$tmp/run.log"; status=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq lorvo-client >/dev/null 2>&1 || { echo "removal failed"; status=1; }
+    [ ! -e /usr/lib/lorvo-client ] || { echo "removal left /usr/lib/lorvo-client"; status=1; }
+  else
+    cat "$tmp/install.log"; echo "the package does not install"; status=1
+  fi
+fi
+
 if [ "$status" -eq 0 ]; then
-  echo "Package checked: $(wc -l <"$tmp/files") entries, $pictures pictures; Depends: $depends"
+  echo "Package checked (installed and removed: $installed): $(wc -l <"$tmp/files") entries, $pictures pictures; Depends: $depends"
 fi
 exit "$status"

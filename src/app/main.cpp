@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "core/text/largememory.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/desktopintegration.h"
@@ -42,6 +43,7 @@ bool noDisplay(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    lorvo::keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName(QString::fromLatin1(lorvo::kAppTitle));
     QCoreApplication::setApplicationVersion(QStringLiteral(LORVO_VERSION));
 

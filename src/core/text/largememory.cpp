@@ -4,6 +4,9 @@
 #include <QtGlobal>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #endif
@@ -67,6 +70,16 @@ void freeLarge(void* memory, std::size_t bytes) noexcept
     Q_UNUSED(bytes);
 #endif
     std::free(memory);
+}
+
+void keepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    // Blocks below the threshold come from the heap rather than from fresh
+    // mappings; the heap's free top is kept up to the trim threshold.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
 }
 
 } // namespace lorvo

@@ -19,6 +19,13 @@ void* allocateLarge(std::size_t bytes);
 // Gives back what allocateLarge returned for the same `bytes`.
 void freeLarge(void* memory, std::size_t bytes) noexcept;
 
+// Asks the C library (glibc) to keep freed blocks of up to 32 MiB for the
+// next allocation instead of handing them back to the system: a list filled
+// again or a window opened again then writes into pages it already has
+// instead of faulting in fresh ones. Elsewhere it does nothing. Call once,
+// at start.
+void keepFreedMemoryForReuse();
+
 // An array of trivially copyable T whose elements are left uninitialised:
 // nothing is written (and no page touched) until the caller writes it.
 template <typename T> class LargeArray {

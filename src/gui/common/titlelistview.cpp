@@ -16,6 +16,26 @@ TitleListView::TitleListView(QWidget* parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::DragOnly);
 }
 
+void TitleListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // The view works out the area to repaint cell by cell over the whole
+    // range: for a change of every row of a long list (the fit marks after a
+    // capacity change) that costs far more than the repaint itself. The rows
+    // off screen need nothing; they are drawn from the model when they come.
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    if (model() && first.isValid() && topLeft.isValid() && bottomRight.isValid() && !topLeft.parent().isValid() &&
+        !bottomRight.parent().isValid()) {
+        const QModelIndex last = indexAt(QPoint(0, viewport()->height() - 1));
+        const int from = std::max(topLeft.row(), first.row());
+        const int to = std::min(bottomRight.row(), last.isValid() ? last.row() : model()->rowCount() - 1);
+        if (from <= to)
+            QTreeView::dataChanged(model()->index(from, topLeft.column()), model()->index(to, bottomRight.column()),
+                                   roles);
+        return;
+    }
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TitleListView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
