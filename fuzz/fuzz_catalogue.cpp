@@ -180,7 +180,10 @@ void checkBatch(const std::vector<Record>& records, qint32 key, Batch batch, Exi
 void checkFilter(const Catalogue& catalogue, const std::vector<TSoftwareRecord>& titles, qint32 categoryId,
                  const QByteArray& filter, bool fromStart)
 {
-    SoftwareRows rows;
+    // Kept from one fill to the next, as the software list keeps its rows: a
+    // fresh one per fill would fault in a large page each time.
+    static SoftwareRows rows;
+    rows.clear();
     catalogue.filterSoftware(categoryId, filter, fromStart, rows);
     qsizetype n = 0;
     for (const TSoftwareRecord& r : titles) {

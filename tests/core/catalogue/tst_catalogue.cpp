@@ -2,6 +2,7 @@
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -424,6 +425,39 @@ private slots:
         QVERIFY(software.size() < keys.size()); // some keys missed
         QVERIFY(catalogue.FindSoftwareBatch({}).isEmpty());
         QVERIFY(catalogue.ExistingSoftware({}).isEmpty());
+    }
+
+    // A pass started inside another pass's callback reads its own records
+    // without disturbing the outer pass's chunk.
+    void passInsideAPass()
+    {
+        QByteArray outer, inner;
+        for (qint32 i = 0; i < 1500; ++i) { // more than one chunk each
+            outer += softwareBytes(i, "OUTER");
+            inner += softwareBytes(100000 + i, "INNER");
+        }
+        QBuffer outerDevice(&outer), innerDevice(&inner);
+        QVERIFY(outerDevice.open(QIODevice::ReadOnly));
+        QList<qint32> seen, innerSeen;
+        bool innerOpened = false;
+        forEachRecord(outerDevice, QStringLiteral("outer"), kSoftwareRecordSize, [&](const char* record) {
+            seen.append(decodeSoftware(record).Code);
+            if (seen.size() == 700) {
+                innerOpened = innerDevice.open(QIODevice::ReadOnly);
+                forEachRecord(innerDevice, QStringLiteral("inner"), kSoftwareRecordSize, [&](const char* r) {
+                    innerSeen.append(decodeSoftware(r).Code);
+                    return true;
+                });
+            }
+            return true;
+        });
+        QVERIFY(innerOpened);
+        QCOMPARE(seen.size(), 1500);
+        QCOMPARE(innerSeen.size(), 1500);
+        for (qint32 i = 0; i < 1500; ++i) {
+            QCOMPARE(seen[i], i);
+            QCOMPARE(innerSeen[i], 100000 + i);
+        }
     }
 
     // The texts of a batch answer behave as independent byte arrays.
