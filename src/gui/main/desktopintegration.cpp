@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -185,6 +186,12 @@ void reachButtonsByKeyboard(TfrmMain& window)
             if (!button->objectName().startsWith(QLatin1String("qt_")))
                 button->setFocusPolicy(Qt::TabFocus);
         }
+    }
+    // The View button's menu, which the mouse drops down with the arrow, drops down with Shift+F3.
+    if (auto* view = window.findChild<QToolButton*>(QStringLiteral("btnView"))) {
+        auto* dropDown = new QShortcut(QKeySequence(QStringLiteral("Shift+F3")), &window);
+        dropDown->setObjectName(QStringLiteral("viewMenuShortcut"));
+        QObject::connect(dropDown, &QShortcut::activated, view, &QToolButton::showMenu);
     }
     // Enter on the picture shows it full screen, as a double click does.
     if (QWidget* picture = window.findChild<QWidget*>(QStringLiteral("dbiPic")))

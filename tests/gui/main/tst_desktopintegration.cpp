@@ -152,6 +152,16 @@ private slots:
         }
     }
 
+    // The View button's menu drops down from the keyboard too.
+    void viewMenuFromTheKeyboard()
+    {
+        auto h = open();
+        h->w().softwareList()->setFocus();
+        CloseWhatOpens closer;
+        press(QKeySequence("Shift+F3"));
+        QTRY_COMPARE(closer.opened, QStringList{"popView"});
+    }
+
     void exitKeyClosesOnYes()
     {
         auto h = open();
