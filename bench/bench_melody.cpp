@@ -51,26 +51,9 @@ maker::SyntheticOptions catalogueOptions()
     return o;
 }
 
-// Written once into the temp folder and reused; a marker written last tells
-// a complete folder from an interrupted one.
 QString albumCatalogue()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/lorvo-bench-albums");
-    const QString marker = folder + QStringLiteral("/.complete");
-    if (!QFile::exists(marker)) {
-        QLockFile lock(folder + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        if (!QFile::exists(marker)) {
-            QDir(folder).removeRecursively();
-            QDir().mkpath(folder);
-            maker::writeSynthetic(folder, catalogueOptions());
-            QFile done(marker);
-            if (!done.open(QIODevice::WriteOnly))
-                throw FileError(marker, done.errorString());
-        }
-    }
-    return folder + QLatin1Char('/');
+    return bench::syntheticCatalogueNamed(QStringLiteral("lorvo-bench-albums"), catalogueOptions());
 }
 
 struct Setup {

@@ -28,7 +28,19 @@ namespace lorvo::bench {
 
 namespace {
 
-QString makeOnce(const QString& name, const maker::SyntheticOptions& options)
+QString g_figures; // from --figures=
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptions& options)
 {
     // Writing a million records takes a while: do it once.
     const QString folder = QDir::tempPath() + QLatin1Char('/') + name;
@@ -50,21 +62,9 @@ QString makeOnce(const QString& name, const maker::SyntheticOptions& options)
     return folder + QLatin1Char('/');
 }
 
-QString g_figures; // from --figures=
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 QString syntheticCatalogue()
 {
-    return makeOnce(QStringLiteral("lorvo-bench-catalogue"), maker::SyntheticOptions{});
+    return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-catalogue"), maker::SyntheticOptions{});
 }
 
 QString oneCategoryCatalogue(int titles)
@@ -74,7 +74,7 @@ QString oneCategoryCatalogue(int titles)
     o.melodies = 0;
     o.categories = 1;
     o.albumCategories = 0;
-    return makeOnce(QStringLiteral("lorvo-bench-one-category-%1").arg(titles), o);
+    return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-one-category-%1").arg(titles), o);
 }
 
 QString emptyListCatalogue(int titles)

@@ -4,6 +4,7 @@
 // clocks, the alternating work/floor pairs and the rows of the one table that
 // scripts/bench.sh prints.
 #include "gui/common/dialogs.h"
+#include "tools/maker/catalogmaker.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@ namespace lorvo::bench {
 // Catalogues written by the catalogue maker into the temp folder once and
 // reused by later runs (a marker file written last tells a complete folder
 // from an interrupted one). Folders end with '/'.
+// A synthetic catalogue of these options in the temp folder under `name`.
+QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptions& options);
 // The maker's default: 100 000 titles over 40 categories, 1 000 000 melodies.
 QString syntheticCatalogue();
 // `titles` titles, all in category 1 (an ordinary category), no melodies.

@@ -4,12 +4,14 @@
 #include "gui/common/titlecolumns.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QScreen>
-#include <QStatusTipEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -110,6 +112,18 @@ void centreOnScreen(QWidget* window, QScreen* screen)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QLabel* addHintBar(QBoxLayout* layout)
+{
+    auto* bar = new QStatusBar;
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusBarPanel0"));
+    bar->addWidget(panel, 1);
+    layout->addWidget(bar);
+    return panel;
 }
 
 bool showStatusTip(QEvent* event, QLabel* hintPanel)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+class QBoxLayout;
 class QEvent;
 class QGroupBox;
 class QLabel;
@@ -37,6 +38,9 @@ void setHint(QWidget* widget, const QString& hint);
 // Moves a window, frame included, to the middle of the screen's free area
 // (nothing without a screen).
 void centreOnScreen(QWidget* window, QScreen* screen);
+// Adds to a dialog's layout a status bar ("StatusBar", with a size grip)
+// whose one panel ("StatusBarPanel0") shows hints; returns the panel.
+QLabel* addHintBar(QBoxLayout* layout);
 // Shows a status-tip event's text in a window's hint panel; false for any other event.
 bool showStatusTip(QEvent* event, QLabel* hintPanel);
 QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon);

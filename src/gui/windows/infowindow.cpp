@@ -9,8 +9,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -87,13 +85,7 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     remarksLayout->addWidget(m_rem);
     layout->addWidget(gbRemarks, 1);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(true);
-    m_hintPanel = new QLabel(bar);
-    m_hintPanel->setObjectName(QStringLiteral("StatusBarPanel0"));
-    bar->addWidget(m_hintPanel, 1);
-    layout->addWidget(bar);
+    m_hintPanel = addHintBar(layout);
 
     FormCreate();
 }

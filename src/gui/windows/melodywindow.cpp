@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -84,13 +82,7 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     buttons->addWidget(m_btnClose);
     layout->addLayout(buttons);
 
-    auto* bar = new QStatusBar;
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setSizeGripEnabled(true);
-    m_hintPanel = new QLabel(bar);
-    m_hintPanel->setObjectName(QStringLiteral("StatusBarPanel0"));
-    bar->addWidget(m_hintPanel, 1);
-    layout->addWidget(bar);
+    m_hintPanel = addHintBar(layout);
 
     connect(m_btnAdd, &QPushButton::clicked, this, &TfrmMelody::btnAddClick);
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
