@@ -43,12 +43,13 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
+    // The look of the program's other windows: their 8-point face, bold blue group captions.
+    setFont(windowFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);
 
-    auto* gbInfo = new QGroupBox(QStringLiteral("Info"), this);
-    gbInfo->setObjectName(QStringLiteral("gbInfo"));
+    QGroupBox* gbInfo = captionedGroup(QStringLiteral("Info"), "gbInfo");
     auto* grid = new QGridLayout(gbInfo);
     grid->setColumnStretch(1, 1);
     for (int i = 0; i < 6; ++i) {
@@ -70,8 +71,7 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     }
     layout->addWidget(gbInfo);
 
-    auto* gbRemarks = new QGroupBox(QStringLiteral("Remarks"), this);
-    gbRemarks->setObjectName(QStringLiteral("gbRemarks"));
+    QGroupBox* gbRemarks = captionedGroup(QStringLiteral("Remarks"), "gbRemarks");
     auto* remarksLayout = new QVBoxLayout(gbRemarks);
     m_rem = new QTextEdit(gbRemarks);
     m_rem->setObjectName(QStringLiteral("rem"));
@@ -86,6 +86,12 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     layout->addWidget(gbRemarks, 1);
 
     m_hintPanel = addHintBar(layout);
+    // The captions' style sheet resolves the group's contents against the
+    // application's font, so they are given the window's face themselves.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (!qobject_cast<QGroupBox*>(child))
+            child->setFont(windowFont());
+    }
 
     FormCreate();
 }

@@ -1,5 +1,6 @@
 // The Info window over a fixture catalogue, and the main window's Info
 // command that opens it modally.
+#include "gui/common/widgetstyle.h"
 #include "gui/main/mainwindow.h"
 #include "gui/windows/infowindow.h"
 #include "tests/gui/windows/documentdump.h"
@@ -141,6 +142,12 @@ void TestInfoWindow::formLayout()
     for (QGroupBox* g : form->findChildren<QGroupBox*>())
         groups << g->title();
     QCOMPARE(groups, QStringList({QStringLiteral("Info"), QStringLiteral("Remarks")}));
+    // The look of the other windows: the 8-point window face for the values and the remarks.
+    for (const char* name : {"own", "version", "rem"}) {
+        QWidget* control = form->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control && control->font().pointSize() == 8, name);
+        QCOMPARE(QFontInfo(control->font()).family(), QFontInfo(windowFont()).family());
+    }
 
     const char* captions[6] = {"Owner:", "Address:", "Mail:", "Web:", "Phone:", "Version:"};
     const char* hints[6] = {"Database Owner",   "Address",   "E - Mail Address",
