@@ -178,12 +178,6 @@ double rawSeconds()
     return double(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 // Bytes this process has read through system calls so far (Linux); -1 elsewhere.
 qint64 bytesReadSoFar()
 {
@@ -254,9 +248,9 @@ void printSummary()
         }
         bench::Figure f;
         f.name = QString::fromLatin1(work.name);
-        f.ratio = ratios.empty() ? 0 : median(ratios);
-        f.workMs = median(workTimes) * 1e3;
-        f.floorMs = median(rawTimes) * 1e3;
+        f.ratio = ratios.empty() ? 0 : bench::median(ratios);
+        f.workMs = bench::median(workTimes) * 1e3;
+        f.floorMs = bench::median(rawTimes) * 1e3;
         f.pairs = kPairs;
         if (work.limit > 0)
             f.limit = work.limit;

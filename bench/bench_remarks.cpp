@@ -114,12 +114,6 @@ void BM_Remarks(benchmark::State& state)
     state.counters["x_plain"] = total / double(state.iterations()) / floor;
 }
 
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 // Floor and work alternate, so each pair sees the same machine load. The
 // limit holds for written remarks; the dense document is shown for reference.
 void printSummary()
@@ -138,9 +132,9 @@ void printSummary()
         }
         QTextDocument doc;
         doc.setPlainText(d.plain);
-        f.ratio = median(ratios);
-        f.workMs = median(work) * 1e3;
-        f.floorMs = median(floor) * 1e3;
+        f.ratio = bench::median(ratios);
+        f.workMs = bench::median(work) * 1e3;
+        f.floorMs = bench::median(floor) * 1e3;
         f.pairs = kPairs;
         // The limit holds for written remarks; the dense document is for reference.
         if (i == 0)

@@ -82,12 +82,6 @@ std::vector<Mark> startOnce(const QString& mode, const QString& folder, int line
     return marks;
 }
 
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 void BM_Start(benchmark::State& state, const QString& mode)
 {
     const QString folder = bench::oneCategoryCatalogue(kTitles);
@@ -143,18 +137,18 @@ void printTable()
     first.name = QStringLiteral("start-up to first paint, 1 000 000-title category");
     first.limit = kStartLimit;
     first.pairs = kPairs;
-    first.ratio = median(firstCpu);
-    first.wallRatio = median(firstWall);
-    first.workMs = median(firstMs);
-    first.floorMs = median(floorMs);
+    first.ratio = bench::median(firstCpu);
+    first.wallRatio = bench::median(firstWall);
+    first.workMs = bench::median(firstMs);
+    first.floorMs = bench::median(floorMs);
     bench::report(first);
 
     bench::Figure listed = first;
     listed.name = QStringLiteral("start-up to 1 000 000 rows painted");
     listed.limit.reset();
-    listed.ratio = median(listCpu);
-    listed.wallRatio = median(listWall);
-    listed.workMs = median(listMs);
+    listed.ratio = bench::median(listCpu);
+    listed.wallRatio = bench::median(listWall);
+    listed.workMs = bench::median(listMs);
     bench::report(listed);
 
     bench::Figure memory;
@@ -162,10 +156,10 @@ void printTable()
     memory.unit = QStringLiteral(" B");
     memory.limit = kBytesPerRowLimit;
     memory.pairs = kPairs;
-    memory.ratio = median(bytesPerRow);
+    memory.ratio = bench::median(bytesPerRow);
     memory.detail = QStringLiteral("peak resident %1 MiB, %2 MiB with an empty list, %3 runs each")
-                        .arg(median(fullPeak), 0, 'f', 1)
-                        .arg(median(emptyPeak), 0, 'f', 1)
+                        .arg(bench::median(fullPeak), 0, 'f', 1)
+                        .arg(bench::median(emptyPeak), 0, 'f', 1)
                         .arg(kPairs);
     bench::report(memory);
 }

@@ -30,6 +30,8 @@ namespace {
 
 QString g_figures; // from --figures=
 
+} // namespace
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -37,8 +39,6 @@ double median(std::vector<double> v)
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
     return v[v.size() / 2];
 }
-
-} // namespace
 
 QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptions& options)
 {

@@ -32,6 +32,9 @@ QString emptyListCatalogue(int titles);
 // Reads the whole file in 64 KiB chunks and returns the bytes read.
 qint64 rawRead(const QString& path);
 
+// The middle value (the upper one of an even count).
+double median(std::vector<double> v);
+
 // Processor time of the whole process and wall time, in seconds.
 struct Times {
     double cpu = 0;

@@ -28,27 +28,22 @@ void restoreContent(DesignedCD& cd, const CDState& state, char sep)
     replaceRows(cd, state.rows, sep);
 
     // The tree is rebuilt whole and announced as one reset, not node by node.
-    CDTreeObserver* observer = cd.tree.observer();
-    cd.tree.setObserver(nullptr);
-    if (observer)
-        observer->treeAboutToBeReset();
-    cd.tree.ReleaseTree();
-    if (!state.nodes.empty()) {
-        cd.tree.CreateRoot(state.nodes.front().text);
-        std::vector<CDNode*> rebuilt{cd.tree.root()};
-        rebuilt.reserve(state.nodes.size());
-        for (size_t k = 1; k < state.nodes.size(); ++k) {
-            const CDStateNode& n = state.nodes[k];
-            // A capture lists every parent before its children; anything else
-            // hangs under the root rather than being lost.
-            CDNode* parent = n.parent >= 0 && size_t(n.parent) < k ? rebuilt[size_t(n.parent)] : cd.tree.root();
-            rebuilt.push_back(cd.tree.addChild(parent, n.text, n.id));
+    cd.tree.rebuild([&] {
+        cd.tree.ReleaseTree();
+        if (!state.nodes.empty()) {
+            cd.tree.CreateRoot(state.nodes.front().text);
+            std::vector<CDNode*> rebuilt{cd.tree.root()};
+            rebuilt.reserve(state.nodes.size());
+            for (size_t k = 1; k < state.nodes.size(); ++k) {
+                const CDStateNode& n = state.nodes[k];
+                // A capture lists every parent before its children; anything else
+                // hangs under the root rather than being lost.
+                CDNode* parent = n.parent >= 0 && size_t(n.parent) < k ? rebuilt[size_t(n.parent)] : cd.tree.root();
+                rebuilt.push_back(cd.tree.addChild(parent, n.text, n.id));
+            }
         }
-    }
-    cd.tree.setDirectoryCounter(state.directoryCounter);
-    cd.tree.setObserver(observer);
-    if (observer)
-        observer->treeReset();
+        cd.tree.setDirectoryCounter(state.directoryCounter);
+    });
 }
 
 } // namespace lorvo

@@ -104,14 +104,10 @@ void CDTree::CreateRoot(const QByteArray& label)
 void CDTree::ResetTree(const QByteArray& label)
 {
     // One reset for the observer, not a release followed by a new root.
-    CDTreeObserver* observer = std::exchange(m_observer, nullptr);
-    if (observer)
-        observer->treeAboutToBeReset();
-    ReleaseTree();
-    CreateRoot(label);
-    m_observer = observer;
-    if (observer)
-        observer->treeReset();
+    rebuild([&] {
+        ReleaseTree();
+        CreateRoot(label);
+    });
 }
 
 void CDTree::ReleaseTree()

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lorvo {
@@ -65,6 +66,25 @@ public:
     // Puts back a counter taken earlier, so a restored tree numbers its next
     // directory as it would have.
     void setDirectoryCounter(int counter) { m_dirCounter = counter; }
+
+    // Runs build, which may release, create and add nodes, as one change: the
+    // observer hears a single reset around it instead of every step.
+    template <typename F> void rebuild(F&& build)
+    {
+        struct Quiet {
+            CDTree& tree;
+            CDTreeObserver* observer;
+            ~Quiet()
+            {
+                tree.m_observer = observer;
+                if (observer)
+                    observer->treeReset();
+            }
+        } quiet{*this, std::exchange(m_observer, nullptr)};
+        if (quiet.observer)
+            quiet.observer->treeAboutToBeReset();
+        build();
+    }
 
     void CreateRoot(const QByteArray& label);      // only on an empty tree
     void ResetTree(const QByteArray& label);       // counter 0, release all, new root

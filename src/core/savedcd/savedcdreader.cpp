@@ -329,20 +329,15 @@ void applyLoadedCD(DesignedCD& cd, const LoadedCD& loaded, char sep)
     replaceRows(cd, loaded.rows, sep);
 
     // The tree is rebuilt whole, announced as one reset rather than node by node.
-    CDTreeObserver* observer = cd.tree.observer();
-    cd.tree.setObserver(nullptr);
-    if (observer)
-        observer->treeAboutToBeReset();
-    cd.tree.ResetTree(cd.cdLabel);
-    std::vector<CDNode*> rebuilt{cd.tree.root()};
-    rebuilt.reserve(loaded.nodes.size() + 1);
-    for (const LoadedNode& node : loaded.nodes)
-        rebuilt.push_back(cd.tree.addChild(rebuilt[std::size_t(node.parent)], node.caption, node.id));
-    cd.cdLabel = loaded.label;
-    cd.tree.rename(cd.tree.root(), loaded.label);
-    cd.tree.setObserver(observer);
-    if (observer)
-        observer->treeReset();
+    cd.tree.rebuild([&] {
+        cd.tree.ResetTree(cd.cdLabel);
+        std::vector<CDNode*> rebuilt{cd.tree.root()};
+        rebuilt.reserve(loaded.nodes.size() + 1);
+        for (const LoadedNode& node : loaded.nodes)
+            rebuilt.push_back(cd.tree.addChild(rebuilt[std::size_t(node.parent)], node.caption, node.id));
+        cd.cdLabel = loaded.label;
+        cd.tree.rename(cd.tree.root(), loaded.label);
+    });
     cd.cdCapacity = loaded.capacity;
 }
 

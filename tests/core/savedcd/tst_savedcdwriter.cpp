@@ -417,7 +417,7 @@ void TestSavedCDWriter::fileSizeLimitKeepsOldFile_data()
 void TestSavedCDWriter::fileSizeLimitKeepsOldFile()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("needs a file size limit (POSIX setrlimit)");
+    QSKIP("needs a file size limit (POSIX setrlimit; platform-dependent)");
 #else
     // A process file-size limit makes writes fail part-way as a full disk
     // does, for any user and on any file system.
@@ -450,7 +450,7 @@ void TestSavedCDWriter::fileSizeLimitKeepsOldFile()
 void TestSavedCDWriter::fullFileSystemKeepsOldFile()
 {
 #ifndef Q_OS_LINUX
-    QSKIP("needs a small tmpfs (Linux)");
+    QSKIP("needs a small tmpfs (Linux; platform-dependent)");
 #else
     // A real full file system: a 64 KiB tmpfs, which only root can mount.
     QTemporaryDir dir;
