@@ -36,7 +36,7 @@ public:
     virtual ~CDHistoryTarget() = default;
     virtual void restoreStep(int index, const CDSnapshot& to, const CDSnapshot& from) = 0;
     virtual void restoreLabel(int index, const QByteArray& label) = 0;
-    virtual void restoreCapacity(int index, qint32 capacity) = 0;
+    virtual void restoreCapacity(int index, const qint32& capacity) = 0;
 };
 
 // Pushed after its edit was made: the first redo does nothing.
@@ -54,36 +54,38 @@ private:
     bool m_done = true;
 };
 
-class CDLabelStep : public QUndoCommand {
+// A typed field of one CD (its label, its capacity): successive edits of the
+// same CD merge into one step, and typing back to where it started leaves no
+// step at all.
+template <typename Value, int Id, void (CDHistoryTarget::*Restore)(int, const Value&)>
+class CDFieldStep : public QUndoCommand {
 public:
-    static constexpr int kId = 1801;
-    CDLabelStep(CDHistoryTarget& target, int index, QByteArray before, QByteArray after);
+    static constexpr int kId = Id;
+    CDFieldStep(const QString& text, CDHistoryTarget& target, int index, Value before, Value after)
+        : QUndoCommand(text), m_target(target), m_index(index), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
     int id() const override { return kId; }
-    bool mergeWith(const QUndoCommand* other) override;
-    void undo() override;
-    void redo() override;
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const CDFieldStep*>(other);
+        if (next->m_index != m_index)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+    void undo() override { (m_target.*Restore)(m_index, m_before); }
+    void redo() override { (m_target.*Restore)(m_index, m_after); }
 
 private:
     CDHistoryTarget& m_target;
     int m_index;
-    QByteArray m_before;
-    QByteArray m_after;
+    Value m_before;
+    Value m_after;
 };
 
-class CDCapacityStep : public QUndoCommand {
-public:
-    static constexpr int kId = 1802;
-    CDCapacityStep(CDHistoryTarget& target, int index, qint32 before, qint32 after);
-    int id() const override { return kId; }
-    bool mergeWith(const QUndoCommand* other) override;
-    void undo() override;
-    void redo() override;
-
-private:
-    CDHistoryTarget& m_target;
-    int m_index;
-    qint32 m_before;
-    qint32 m_after;
-};
+using CDLabelStep = CDFieldStep<QByteArray, 1801, &CDHistoryTarget::restoreLabel>;
+using CDCapacityStep = CDFieldStep<qint32, 1802, &CDHistoryTarget::restoreCapacity>;
 
 } // namespace lorvo

@@ -451,7 +451,7 @@ void CDSetWidget::restoreLabel(int index, const QByteArray& label)
     m_replaying = wasReplaying;
 }
 
-void CDSetWidget::restoreCapacity(int index, qint32 capacity)
+void CDSetWidget::restoreCapacity(int index, const qint32& capacity)
 {
     const bool wasReplaying = std::exchange(m_replaying, true);
     m_set->setCapacity(index, capacity);
@@ -464,7 +464,8 @@ void CDSetWidget::capacityEdited()
     const qint32 before = cd(i).cdCapacity;
     m_set->setCapacity(i, m_efCapacity->Value());
     if (!m_replaying && cd(i).cdCapacity != before)
-        m_histories[size_t(i)]->push(new CDCapacityStep(*this, i, before, cd(i).cdCapacity));
+        m_histories[size_t(i)]->push(
+            new CDCapacityStep(QStringLiteral("Capacity"), *this, i, before, cd(i).cdCapacity));
 }
 
 void CDSetWidget::expandTo(int index, const CDNode* node)
@@ -719,7 +720,7 @@ void CDSetWidget::labelEdited(const QString& text)
     const QByteArray before = cd(i).cdLabel;
     m_set->setLabel(i, toAnsi(text));
     if (!m_replaying && cd(i).cdLabel != before)
-        m_histories[size_t(i)]->push(new CDLabelStep(*this, i, before, cd(i).cdLabel));
+        m_histories[size_t(i)]->push(new CDLabelStep(QStringLiteral("Volume Label"), *this, i, before, cd(i).cdLabel));
 }
 
 void CDSetWidget::showLabel(int index)

@@ -113,7 +113,7 @@ private:
     void recordStep(int index, const QString& text, CDSnapshot before);
     void restoreStep(int index, const CDSnapshot& to, const CDSnapshot& from) override;
     void restoreLabel(int index, const QByteArray& label) override;
-    void restoreCapacity(int index, qint32 capacity) override;
+    void restoreCapacity(int index, const qint32& capacity) override;
     void capacityEdited();
 
     void expandTo(int index, const CDNode* node);
