@@ -8,7 +8,7 @@
 #include "core/search/titlesearch.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
-#include "gui/windows/findresultsmodel.h"
+#include "models/findresultsmodel.h"
 #include "gui/windows/findwindow.h"
 
 #include <QAction>

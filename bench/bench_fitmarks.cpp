@@ -12,7 +12,7 @@
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/softwarelistmodel.h"
+#include "models/softwarelistmodel.h"
 
 #include <QApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "core/catalogue/catalogue.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/softwarelistmodel.h"
+#include "models/softwarelistmodel.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -15,7 +15,7 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
-#include "gui/windows/melodylistmodel.h"
+#include "models/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
 #include "tools/maker/catalogmaker.h"
 

@@ -9,7 +9,7 @@
 // reported beside it for information.
 #include "benchsupport.h"
 
-#include "gui/pictures/jpegloader.h"
+#include "readers/jpegloader.h"
 #include "gui/pictures/picturebox.h"
 #include "tools/maker/jpegwriter.h"
 

@@ -5,7 +5,7 @@
 // remarks repeated; arg 1: a document with a format change every few words.
 #include "benchsupport.h"
 
-#include "gui/windows/rtfreader.h"
+#include "readers/rtfreader.h"
 
 #include <QFile>
 #include <QGuiApplication>

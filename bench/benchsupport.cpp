@@ -3,7 +3,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/records.h"
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
 #include "tools/maker/catalogmaker.h"
 
 #include <QAbstractScrollArea>

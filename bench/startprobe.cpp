@@ -10,11 +10,11 @@
 // painted after the first category was listed; then it ends at once, without
 // tearing anything down.
 #include "benchsupport.h"
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
 
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/softwarelistmodel.h"
+#include "models/softwarelistmodel.h"
 
 #include <QApplication>
 #include <QDate>

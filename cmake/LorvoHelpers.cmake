@@ -1,5 +1,7 @@
 # lorvo_add_module(<name> LIBS <libs...>)
-# A static library made of every .cpp/.h in the calling folder.
+# A static library made of every .cpp/.h in the calling folder. Its users see
+# src/ on their include path ("core/...", "gui/..."); only tests, tools and
+# fuzz targets see the project root.
 function(lorvo_add_module name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -9,12 +11,12 @@ function(lorvo_add_module name)
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(cpp_sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   else()
     # Headers only so far.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
 endfunction()
@@ -24,6 +26,8 @@ endfunction()
 function(lorvo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Tests name their support files from the project root ("tests/support/...").
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE Qt6::Test lorvo_testsupport ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

@@ -5,7 +5,7 @@
 // message, never both; a picture has the size that its DCT scale makes of the
 // size the file declares, and that scale is within 1/8 to 8/8.
 #include "fuzz/fuzzsupport.h"
-#include "gui/pictures/jpegloader.h"
+#include "readers/jpegloader.h"
 
 using namespace lorvo;
 using lorvo::fuzz::bytesOf;

@@ -1,9 +1,12 @@
 #include "app/commandline.h"
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
+#include "platform/system.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
-#include "gui/main/desktopintegration.h"
+#include "gui/main/appicon.h"
 #include "gui/main/mainwindow.h"
+#include "gui/savedcd/savedcdcommands.h"
+#include "version/version.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,29 +26,13 @@ int answer(const lorvo::CommandLine& line)
     return failed ? 1 : 0;
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-// Without any display the toolkit would abort with its own message.
-bool noDisplay(int argc, char* argv[])
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform=") || arg.startsWith("--platform="))
-            return false;
-    }
-    return true;
-}
-#endif
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     lorvo::keepFreedMemoryForReuse();
     QCoreApplication::setApplicationName(QString::fromLatin1(lorvo::kAppTitle));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LORVO_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(lorvo::kVersion));
 
     // Help, version and mistakes on the command line need no display: they are
     // answered before the window toolkit starts.
@@ -56,14 +43,13 @@ int main(int argc, char* argv[])
         if (early.request != lorvo::CommandLine::Request::Run)
             return answer(early);
     }
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (noDisplay(argc, argv)) {
+    // Without any display the toolkit would abort with its own message.
+    if (lorvo::noDisplayNamed(argc, argv)) {
         std::fputs("lorvo-client: no display to open the window on.\n"
                    "Start it in a desktop session, or without a screen as: xvfb-run -a lorvo-client\n",
                    stderr);
         return 1;
     }
-#endif
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromLatin1(lorvo::kAppTitle));
@@ -85,6 +71,6 @@ int main(int argc, char* argv[])
     window.show();
     // Once the window is up, so that its messages have it to stand on.
     if (!line.files.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &line] { lorvo::openStartFiles(window, line.files); });
+        QTimer::singleShot(0, &window, [&window, &line] { window.savedCDs()->openStartFiles(line.files); });
     return QApplication::exec();
 }

@@ -4,7 +4,7 @@
 // large blocks. A million rows of typical titles take about 50 MB instead of
 // the 104 MB of fixed-size copies, and a refill reuses the memory of the
 // previous one instead of faulting in fresh pages.
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
 
 #include <QByteArrayView>
 #include <QtGlobal>

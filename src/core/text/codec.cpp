@@ -14,6 +14,16 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+constexpr std::array<char16_t, 128> makeHighHalf()
+{
+    std::array<char16_t, 128> half{};
+    for (std::size_t i = 0; i < half.size(); ++i)
+        half[i] = i < kHigh.size() ? kHigh[i] : char16_t(0x80 + i);
+    return half;
+}
+
+constexpr std::array<char16_t, 128> kHighHalf = makeHighHalf();
+
 char encodeUnit(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -53,6 +63,11 @@ QByteArray toAnsi(QStringView text)
         out += encodeUnit(c.unicode());
     }
     return out;
+}
+
+const std::array<char16_t, 128>& windows1252HighHalf()
+{
+    return kHighHalf;
 }
 
 QChar upperInCodePage(QChar c)

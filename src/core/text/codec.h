@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 
 namespace lorvo {
 QString fromAnsi(QByteArrayView bytes);
@@ -13,4 +14,6 @@ QByteArray toAnsi(QStringView text);
 // page has it, otherwise c as it is ("é" -> "É", "ÿ" -> "Ÿ";
 // "ß" and "µ" stay, their capitals being outside it).
 QChar upperInCodePage(QChar c);
+// Unicode of the bytes 0x80..0xFF, as fromAnsi reads them.
+const std::array<char16_t, 128>& windows1252HighHalf();
 } // namespace lorvo

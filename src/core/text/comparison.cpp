@@ -1,7 +1,7 @@
 #include "core/text/comparison.h"
 
 #include "core/text/codec.h"
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
 #include "core/text/numbers.h"
 
 #include <QCollator>

@@ -2,13 +2,14 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "gui/cds/capacitydescription.h"
-#include "gui/cds/cdmodels.h"
-#include "gui/cds/cdset.h"
+#include "models/capacitydescription.h"
+#include "models/cdmodels.h"
+#include "models/cdset.h"
 #include "gui/cds/cdtreedelegate.h"
 #include "gui/cds/cdview.h"
 #include "gui/cds/integeredit.h"
-#include "gui/cds/titlerowsmime.h"
+#include "models/titlerowsmime.h"
+#include "gui/common/accessibility.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/typedtext.h"
@@ -160,6 +161,7 @@ void CDSetWidget::buildPages()
     // Each tab stacks its list (index 0) over its tree (index 1).
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->setAccessibleName(QStringLiteral("Designed CDs"));
     for (int i = 0; i < kCDCount; ++i) {
         const QString n = QString::number(i + 1);
         auto* sheet = new QWidget;
@@ -170,8 +172,10 @@ void CDSetWidget::buildPages()
         stack->setObjectName(QStringLiteral("stackCD") + n);
         auto* list = new CDView;
         list->setObjectName(QStringLiteral("lvCD") + n);
+        list->setAccessibleName(QStringLiteral("Designed CD ") + n);
         auto* tree = new CDView;
         tree->setObjectName(QStringLiteral("tvCD") + n);
+        tree->setAccessibleName(QStringLiteral("Designed CD ") + n);
         stack->addWidget(list);
         stack->addWidget(tree);
         stack->setCurrentIndex(0); // list mode at start
@@ -219,10 +223,12 @@ void CDSetWidget::buildFields()
     auto* freeCaption = new QLabel(QStringLiteral("Free  (Mb)"));
     m_lblFree = new QLabel;
     m_lblFree->setObjectName(QStringLiteral("lblFree"));
+    readWithCaption(m_lblFree, QStringLiteral("Free (Mb)"));
     m_lblFree->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     makeBold(m_lblFree);
     m_capacityBar = new QProgressBar;
     m_capacityBar->setObjectName(QStringLiteral("pbCapacity"));
+    m_capacityBar->setAccessibleName(QStringLiteral("Used space"));
     m_capacityBar->setRange(0, 1);
     m_capacityBar->setValue(0);
     m_capacityBar->setAlignment(Qt::AlignCenter);

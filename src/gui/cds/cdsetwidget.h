@@ -7,7 +7,7 @@
 #include "core/cds/designedcd.h"
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
-#include "gui/cds/cdhistory.h"
+#include "models/cdhistory.h"
 
 #include <QDate>
 #include <QPalette>

@@ -50,6 +50,20 @@ void TIntegerEdit::setValue(int value)
         setText(newText);
 }
 
+bool TIntegerEdit::event(QEvent* event)
+{
+    // Claimed before any shortcut sees it, the key comes to keyPressEvent,
+    // which refuses it with the beep as any other non-digit.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (makesControlCharacter(key) || !key->text().isEmpty()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TIntegerEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace) {

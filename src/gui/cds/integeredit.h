@@ -1,6 +1,8 @@
 #pragma once
 // A single-line edit that takes only digits and backspace from the keyboard,
 // reports every other typed character, and reads its text as a 32-bit integer.
+// Keys that type a character, Ctrl with a letter included, stay with the box
+// while it has the focus: they never run a window's shortcut.
 #include <QLineEdit>
 
 namespace lorvo {
@@ -20,6 +22,7 @@ signals:
     void inputError(QObject* sender);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 };

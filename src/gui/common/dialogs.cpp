@@ -1,5 +1,7 @@
 #include "gui/common/dialogs.h"
 
+#include "platform/system.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -18,11 +20,8 @@ namespace {
 // A pattern that matches whatever the case of its letters: "*.lrv" -> "*.[lL][rR][vV]".
 QString anyCasePattern(const QString& pattern)
 {
-#ifdef Q_OS_WIN
-    // Windows matches names without regard to case, and its native dialog
-    // knows no bracket classes.
-    return pattern;
-#else
+    if (fileDialogsIgnoreCase())
+        return pattern;
     QString out;
     for (const QChar c : pattern) {
         if (c.isLetter() && c.toLower() != c.toUpper())
@@ -31,7 +30,6 @@ QString anyCasePattern(const QString& pattern)
             out += c;
     }
     return out;
-#endif
 }
 
 } // namespace

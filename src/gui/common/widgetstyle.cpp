@@ -1,9 +1,7 @@
 #include "gui/common/widgetstyle.h"
 
-#include "gui/common/icons.h"
-#include "gui/common/titlecolumns.h"
+#include "models/titlecolumns.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,7 +10,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolBar>
 #include <QTreeView>
 
 namespace lorvo {
@@ -88,21 +85,8 @@ void setHint(QWidget* widget, const QString& hint)
 {
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
-}
-
-QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon)
-{
-    const QString text = QString::fromLatin1(hint);
-    auto* action = new QAction(imageListIcon(icon), text, owner);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(text);
-    action->setStatusTip(text);
-    bar->addAction(action);
-    if (QWidget* button = bar->widgetForAction(action)) {
-        button->setObjectName(QLatin1String(name));
-        button->setCursor(Qt::PointingHandCursor);
-    }
-    return action;
+    if (widget->accessibleName().isEmpty())
+        widget->setAccessibleName(hint);
 }
 
 void centreOnScreen(QWidget* window, QScreen* screen)

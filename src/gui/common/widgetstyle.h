@@ -7,13 +7,11 @@
 #include <QFont>
 #include <QString>
 
-class QAction;
 class QBoxLayout;
 class QEvent;
 class QGroupBox;
 class QLabel;
 class QScreen;
-class QToolBar;
 class QTreeView;
 class QWidget;
 
@@ -30,11 +28,10 @@ QGroupBox* captionedGroup(const QString& caption, const char* name);
 void setReportStyle(QTreeView* view);
 // Column widths of a title list whose model has the columns Title, Size, CD Name, Code.
 void setTitleColumns(QTreeView* view);
-// The control's hint: its tooltip and what the status bar shows for it.
+// The control's hint: its tooltip, what the status bar shows for it and,
+// unless the control was given a name of its own first, what a screen reader
+// calls it.
 void setHint(QWidget* widget, const QString& hint);
-// A command of a tool bar, owned by `owner`: its action and its button both
-// carry `name`; the hint is its text, tooltip and status tip; the icon is an
-// image-list index.
 // Moves a window, frame included, to the middle of the screen's free area
 // (nothing without a screen).
 void centreOnScreen(QWidget* window, QScreen* screen);
@@ -43,6 +40,5 @@ void centreOnScreen(QWidget* window, QScreen* screen);
 QLabel* addHintBar(QBoxLayout* layout);
 // Shows a status-tip event's text in a window's hint panel; false for any other event.
 bool showStatusTip(QEvent* event, QLabel* hintPanel);
-QAction* addToolCommand(QWidget* owner, QToolBar* bar, const char* name, const char* hint, int icon);
 
 } // namespace lorvo

@@ -4,20 +4,23 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "gui/cds/cdset.h"
+#include "models/cdset.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/icons.h"
+#include "models/icons.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
-#include "gui/main/desktopintegration.h"
-#include "gui/main/softwarelistmodel.h"
+#include "gui/common/accessibility.h"
+#include "gui/common/commands.h"
+#include "gui/main/appicon.h"
+#include "models/softwarelistmodel.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/picturebox.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "gui/windows/infowindow.h"
 #include "gui/windows/findwindow.h"
 #include "gui/windows/melodywindow.h"
+#include "version/version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,9 +38,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -51,10 +54,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
-
-#ifndef LORVO_VERSION
-#define LORVO_VERSION "1.0.0"
-#endif
 
 namespace lorvo {
 
@@ -114,7 +113,7 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     resize(kClientWidth, kClientHeight);
     setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
     FormCreate();
-    integrateWithDesktop(*this);
+    setWindowIcon(applicationIcon());
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -134,12 +133,15 @@ void TfrmMain::buildLayout()
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAccessibleName(QStringLiteral("Status"));
     bar->setSizeGripEnabled(true);
     m_hintPanel = new QLabel(bar);
     m_hintPanel->setObjectName(QStringLiteral("StatusBarPanel0"));
+    readWithCaption(m_hintPanel, QStringLiteral("Hint"));
     m_hintPanel->setFixedWidth(350);
     auto* filePanel = new QLabel(bar);
     filePanel->setObjectName(QStringLiteral("StatusBarPanel1"));
+    readWithCaption(filePanel, QStringLiteral("File"));
     filePanel->setMinimumWidth(50);
     bar->addWidget(m_hintPanel);
     bar->addWidget(filePanel, 1);
@@ -170,15 +172,11 @@ QWidget* TfrmMain::buildLeftColumn()
     connect(m_efFilter, &QLineEdit::textChanged, this, &TfrmMain::efFilterChange);
     filterRow->addWidget(m_efFilter, 1);
 
-    auto* sortBar = new QToolBar;
-    sortBar->setObjectName(QStringLiteral("ToolBar"));
-    sortBar->setIconSize(QSize(16, 16));
-    sortBar->setMovable(false);
-    sortBar->setFloatable(false);
-    sortBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction* asc = addCommand(sortBar, "btnSortCodeAsc", "Sort by Date Ascendent", 16);
-    QAction* desc = addCommand(sortBar, "btnSortCodeDesc", "Sort by Date Descendent", 17);
-    m_btnMatch = addCommand(sortBar, "btnMatch", "Match only from the start", 12);
+    QToolBar* sortBar = makeCommandBar(this, "ToolBar", kSortCommands);
+    sortBar->setAccessibleName(QStringLiteral("Sort and match"));
+    QAction* asc = commandAction(sortBar, "btnSortCodeAsc");
+    QAction* desc = commandAction(sortBar, "btnSortCodeDesc");
+    m_btnMatch = commandAction(sortBar, "btnMatch");
     m_btnMatch->setCheckable(true);
     m_btnMatch->setChecked(true);
     connect(asc, &QAction::triggered, this, [this] { sortSoftwareList(Comparison::CodeAscending); });
@@ -190,6 +188,7 @@ QWidget* TfrmMain::buildLeftColumn()
     m_softwareModel = new SoftwareListModel(m_sep, this);
     m_lvMain = new TitleListView;
     m_lvMain->setObjectName(QStringLiteral("lvMain"));
+    m_lvMain->setAccessibleName(QStringLiteral("Software List"));
     setReportStyle(m_lvMain);
     m_lvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvMain->setModel(m_softwareModel);
@@ -202,12 +201,8 @@ QWidget* TfrmMain::buildLeftColumn()
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 
-    auto* commandBar = new QToolBar;
-    commandBar->setObjectName(QStringLiteral("CommandBar"));
-    commandBar->setIconSize(QSize(16, 16));
-    commandBar->setMovable(false);
-    commandBar->setFloatable(false);
-    commandBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QToolBar* commandBar = makeCommandBar(this, "CommandBar", kMainCommands);
+    commandBar->setAccessibleName(QStringLiteral("Commands"));
     buildCommandBar(commandBar);
     layout->addWidget(commandBar, 0);
 
@@ -220,25 +215,22 @@ QWidget* TfrmMain::buildLeftColumn()
 
 void TfrmMain::buildCommandBar(QToolBar* bar)
 {
-    // Find, Info and the View command open windows of their own.
-    QAction* add = addCommand(bar, "btnAdd", "Add", 0);
-    addCommand(bar, "btnRemove", "Remove", 1);
-    QAction* view = addCommand(bar, "btnView", "View", 2);
-    addCommand(bar, "btnNew", "New", 3);
-    addCommand(bar, "btnOpen", "Open", 4);
-    addCommand(bar, "btnSave", "Save", 5);
-    addCommand(bar, "btnSaveAll", "Save All", 6);
-    QAction* find = addCommand(bar, "btnFind", "Find", 8);
-    QAction* tree = addCommand(bar, "btnTree", "CD Structure", 7);
-    QAction* dir = addCommand(bar, "btnDir", "Create Directory", 11);
+    for (QAction* a : bar->actions())
+        bar->widgetForAction(a)->setFixedWidth(24);
+    QAction* add = action(QStringLiteral("btnAdd"));
+    QAction* view = action(QStringLiteral("btnView"));
+    QAction* find = action(QStringLiteral("btnFind"));
+    QAction* tree = action(QStringLiteral("btnTree"));
+    QAction* dir = action(QStringLiteral("btnDir"));
+    QAction* about = action(QStringLiteral("btnAbout"));
+    QAction* exit = action(QStringLiteral("btnClose"));
     // Info: a new modal window each time, destroyed when it closes.
-    connect(addCommand(bar, "btnInfo", "Info", 9), &QAction::triggered, this,
+    connect(action(QStringLiteral("btnInfo")), &QAction::triggered, this,
             [this] { TfrmInfo::showModal(m_catalogue, this); });
-    QAction* about = addCommand(bar, "btnAbout", "About...", 18);
-    QAction* exit = addCommand(bar, "btnClose", "Exit", 10);
 
     m_popView = new QMenu(this);
     m_popView->setObjectName(QStringLiteral("popView"));
+    m_popView->setAccessibleName(QStringLiteral("View"));
     QAction* software = m_popView->addAction(QStringLiteral("Software List"));
     software->setObjectName(QStringLiteral("pmiSoftwareList"));
     QAction* designed = m_popView->addAction(QStringLiteral("Designed CD"));
@@ -248,6 +240,10 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
         button->setPopupMode(QToolButton::MenuButtonPopup);
         // Room for the drop-down arrow beside the 24-pixel button.
         button->setFixedWidth(36);
+        // The menu, which the mouse drops down with the arrow, drops down with Shift+F3.
+        auto* dropDown = new QShortcut(QKeySequence(QStringLiteral("Shift+F3")), this);
+        dropDown->setObjectName(QStringLiteral("viewMenuShortcut"));
+        connect(dropDown, &QShortcut::activated, button, &QToolButton::showMenu);
     }
 
     tree->setCheckable(true);
@@ -274,16 +270,6 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     connect(exit, &QAction::triggered, this, &QWidget::close);
 }
 
-QAction* TfrmMain::addCommand(QToolBar* bar, const char* name, const char* hint, int icon)
-{
-    QAction* action = addToolCommand(this, bar, name, hint, icon);
-    if (bar->objectName() == QLatin1String("CommandBar")) {
-        if (QWidget* button = bar->widgetForAction(action))
-            button->setFixedWidth(24);
-    }
-    return action;
-}
-
 QWidget* TfrmMain::buildRightColumn()
 {
     auto* column = new QWidget;
@@ -299,6 +285,7 @@ QWidget* TfrmMain::buildRightColumn()
     m_categoryModel->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Id"), QStringLiteral("Type")});
     m_lvCateg = new QTreeView;
     m_lvCateg->setObjectName(QStringLiteral("lvCateg"));
+    m_lvCateg->setAccessibleName(QStringLiteral("Category"));
     setReportStyle(m_lvCateg);
     m_lvCateg->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvCateg->setHeaderHidden(true);
@@ -313,52 +300,13 @@ QWidget* TfrmMain::buildRightColumn()
     catLayout->addWidget(m_lvCateg);
     layout->addWidget(gbCategory, 1);
 
-    // Comments, year and picture of the chosen title.
-    QGroupBox* gbComments = captionedGroup(QStringLiteral("Comments"), "gbComments");
-    auto* comLayout = new QVBoxLayout(gbComments);
-    comLayout->setContentsMargins(4, 4, 4, 4);
-    m_memComments = new QPlainTextEdit;
-    m_memComments->setObjectName(QStringLiteral("memComments"));
-    m_memComments->setReadOnly(true);
-    m_memComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    makeBold(m_memComments);
-    paintListBackground(m_memComments);
-    setHint(m_memComments, QStringLiteral("Comments"));
-    comLayout->addWidget(m_memComments);
-
-    auto* details = new QWidget;
-    auto* detailsLayout = new QHBoxLayout(details);
-    detailsLayout->setContentsMargins(0, 0, 0, 0);
-    detailsLayout->setSpacing(3);
-    auto* textSide = new QVBoxLayout;
-    textSide->setSpacing(2);
-    textSide->addWidget(gbComments, 1);
-    auto* yearRow = new QHBoxLayout;
-    auto* yearCaption = new QLabel(QStringLiteral("Year:"));
-    m_lblYear = new QLabel;
-    m_lblYear->setObjectName(QStringLiteral("lblYear"));
-    makeBold(m_lblYear);
-    yearRow->addWidget(yearCaption);
-    yearRow->addWidget(m_lblYear, 1);
-    textSide->addLayout(yearRow);
-    auto* pictureSide = new QVBoxLayout;
-    pictureSide->setSpacing(2);
-    pictureSide->addWidget(new QLabel(QStringLiteral("Picture")));
-    m_dbiPic = new PictureBox; // named dbiPic, 99 x 134, hand cursor
-    m_dbiPic->setFixedSize(PictureBox::kWidth, PictureBox::kHeight);
-    pictureSide->addWidget(m_dbiPic);
-    pictureSide->addStretch(1);
-    detailsLayout->addLayout(textSide, 1);
-    detailsLayout->addLayout(pictureSide, 0);
-    layout->addWidget(details, 0);
+    // Comments, year and picture of the chosen title; the panel answers the
+    // picture's double click itself.
+    m_details = new DetailsPanel(m_catalogue, m_dialogs);
+    layout->addWidget(m_details, 0);
 
     // Settings of the active designed CD.
     layout->addWidget(m_cdSet->fieldsPanel(), 0);
-
-    // The panel answers the picture's double click itself.
-    m_details = new DetailsPanel(m_catalogue, m_dialogs, m_lblYear, m_memComments, m_dbiPic, this);
-
     return column;
 }
 
@@ -589,7 +537,7 @@ void TfrmMain::btnAboutClick()
     m_dialogs.information(this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
                           QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
                                          "CDs from its titles.")
-                              .arg(QString::fromLatin1(kAppTitle), QStringLiteral(LORVO_VERSION)));
+                              .arg(QString::fromLatin1(kAppTitle), QString::fromLatin1(kVersion)));
 }
 
 // ---------------------------------------------------------------- catalogue browser

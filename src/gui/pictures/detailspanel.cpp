@@ -5,27 +5,65 @@
 #include "gui/common/dialogs.h"
 #include "gui/pictures/fullscreen.h"
 #include "gui/pictures/picturebox.h"
+#include "gui/common/accessibility.h"
+#include "gui/common/widgetstyle.h"
 
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace lorvo {
 
-DetailsPanel::DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QLabel* lblYear, QPlainTextEdit* memComments,
-                           PictureBox* dbiPic, QObject* parent)
-    : QObject(parent), m_catalogue(std::move(catalogue)), m_dialogs(dialogs), m_lblYear(lblYear),
-      m_memComments(memComments), m_dbiPic(dbiPic)
+DetailsPanel::DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_catalogue(std::move(catalogue)), m_dialogs(dialogs)
 {
+    setObjectName(QStringLiteral("pnlDetails"));
+    QGroupBox* gbComments = captionedGroup(QStringLiteral("Comments"), "gbComments");
+    auto* commentsLayout = new QVBoxLayout(gbComments);
+    commentsLayout->setContentsMargins(4, 4, 4, 4);
+    m_memComments = new QPlainTextEdit;
+    m_memComments->setObjectName(QStringLiteral("memComments"));
     m_memComments->setReadOnly(true);
-    m_memComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_memComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(m_dbiPic, &PictureBox::doubleClicked, this, &DetailsPanel::pictureDoubleClicked);
-}
+    m_memComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    makeBold(m_memComments);
+    paintListBackground(m_memComments);
+    setHint(m_memComments, QStringLiteral("Comments"));
+    commentsLayout->addWidget(m_memComments);
 
-QWidget* DetailsPanel::window() const
-{
-    return m_dbiPic->window();
+    auto* yearRow = new QHBoxLayout;
+    m_lblYear = new QLabel;
+    m_lblYear->setObjectName(QStringLiteral("lblYear"));
+    makeBold(m_lblYear);
+    readWithCaption(m_lblYear, QStringLiteral("Year"));
+    yearRow->addWidget(new QLabel(QStringLiteral("Year:")));
+    yearRow->addWidget(m_lblYear, 1);
+
+    auto* textSide = new QVBoxLayout;
+    textSide->setSpacing(2);
+    textSide->addWidget(gbComments, 1);
+    textSide->addLayout(yearRow);
+
+    m_dbiPic = new PictureBox; // named dbiPic, 99 x 134, hand cursor
+    // Enter on the picture shows it full screen, as a double click does.
+    m_dbiPic->setFocusPolicy(Qt::TabFocus);
+    m_dbiPic->setAccessibleName(QStringLiteral("Picture"));
+    m_dbiPic->setAccessibleDescription(QStringLiteral("Enter shows the picture full screen"));
+    connect(m_dbiPic, &PictureBox::doubleClicked, this, &DetailsPanel::pictureDoubleClicked);
+    auto* pictureSide = new QVBoxLayout;
+    pictureSide->setSpacing(2);
+    pictureSide->addWidget(new QLabel(QStringLiteral("Picture")));
+    pictureSide->addWidget(m_dbiPic);
+    pictureSide->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addLayout(textSide, 1);
+    layout->addLayout(pictureSide, 0);
 }
 
 bool DetailsPanel::loadPlaceholder()

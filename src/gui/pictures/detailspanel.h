@@ -1,7 +1,8 @@
 #pragma once
-// The logic of the details panel: the chosen title's year, comments and
-// picture, and the full-screen view of that picture. The main window owns the
-// widgets and calls the selection reactions; it sets the hints itself.
+// The details panel: the chosen title's comments (memComments, in the
+// "Comments" group), year (lblYear) and picture (dbiPic), and the full-screen
+// view of that picture. It builds and owns these widgets; the main window
+// places the panel and calls the selection reactions.
 //
 // After a failure the box never shows a picture that does not belong to the
 // shown title: when the placeholder cannot be loaded the box is left empty,
@@ -10,13 +11,12 @@
 #include "core/catalogue/catalogue.h"
 
 #include <QByteArrayView>
-#include <QObject>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QLabel;
 class QPlainTextEdit;
-class QWidget;
 
 namespace lorvo {
 
@@ -24,11 +24,10 @@ class Dialogs;
 class PictureBox;
 class TfrmFullScreen;
 
-class DetailsPanel : public QObject {
+class DetailsPanel : public QWidget {
     Q_OBJECT
 public:
-    DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QLabel* lblYear, QPlainTextEdit* memComments,
-                 PictureBox* dbiPic, QObject* parent = nullptr);
+    DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Choosing a category: NoPic.jpg shown, PicturePath empty.
     void showPlaceholder();
@@ -63,15 +62,14 @@ public:
     void setFullScreenHook(FullScreenHook hook) { m_fullScreenHook = std::move(hook); }
 
 private:
-    QWidget* window() const;
     bool loadPlaceholder(); // false after reporting the failure
     void showIdDetails(QByteArrayView id);
 
     Catalogue m_catalogue;
     Dialogs& m_dialogs;
-    QLabel* m_lblYear;
-    QPlainTextEdit* m_memComments;
-    PictureBox* m_dbiPic;
+    QLabel* m_lblYear = nullptr;
+    QPlainTextEdit* m_memComments = nullptr;
+    PictureBox* m_dbiPic = nullptr;
     QString m_picturePath;
     FullScreenHook m_fullScreenHook;
 };

@@ -1,6 +1,6 @@
 #include "gui/pictures/picturebox.h"
 
-#include "gui/pictures/jpegloader.h"
+#include "readers/jpegloader.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

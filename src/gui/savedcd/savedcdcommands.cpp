@@ -7,6 +7,9 @@
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/dialogs.h"
 
+#include <QDir>
+#include <algorithm>
+
 namespace lorvo {
 
 namespace {
@@ -159,6 +162,25 @@ void SavedCDCommands::filesDropped(const QStringList& paths)
         return;
     m_droppedFile = first;
     openFile(first);
+}
+
+void SavedCDCommands::openStartFiles(const QStringList& paths)
+{
+    const int count = std::min<int>(int(paths.size()), CDSetWidget::kCDCount);
+    for (int i = 0; i < count; ++i) {
+        // A file goes into the current CD, as a drop does.
+        m_cds.setCurrentIndex(i);
+        openFile(paths[i]);
+    }
+    m_cds.setCurrentIndex(0);
+    if (paths.size() > CDSetWidget::kCDCount) {
+        QStringList left;
+        for (qsizetype i = CDSetWidget::kCDCount; i < paths.size(); ++i)
+            left << QDir::toNativeSeparators(paths[i]);
+        m_dialogs.error(m_cds.window(),
+                        QStringLiteral("There are three designed CDs; these files were not opened:\n%1")
+                            .arg(left.join(QLatin1Char('\n'))));
+    }
 }
 
 } // namespace lorvo

@@ -44,6 +44,11 @@ public slots:
     // Files dropped on the main window: only the first counts, and only when
     // it is a saved-CD file.
     void filesDropped(const QStringList& paths);
+    // The saved-CD files named at start: the first into CD 1, the second into
+    // CD 2, the third into CD 3, each as a dropped file is read, with the same
+    // messages. More files than CDs are named in one message. CD 1 is the
+    // current CD afterwards.
+    void openStartFiles(const QStringList& paths);
 
 private:
     // Writes CD index, asking for a name when it has none; returns the path

@@ -1,11 +1,12 @@
 #include "gui/windows/findwindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/commands.h"
 #include "gui/common/dialogs.h"
-#include "gui/common/icons.h"
+#include "models/icons.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
-#include "gui/windows/findresultsmodel.h"
+#include "models/findresultsmodel.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -95,15 +96,10 @@ void TfrmFind::buildLayout()
     });
     top->addWidget(rgType, 0);
 
-    auto* bar = new QToolBar;
-    bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setIconSize(QSize(16, 16));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_btnFind = addToolCommand(this, bar, "btnFind", "Find", 8);
-    m_btnAdd = addToolCommand(this, bar, "btnAdd", "Add", 0);
-    m_btnMatch = addToolCommand(this, bar, "btnMatch", "Match only from the start", 12);
+    QToolBar* bar = makeCommandBar(this, "ToolBar", kFindCommands);
+    m_btnFind = commandAction(bar, "btnFind");
+    m_btnAdd = commandAction(bar, "btnAdd");
+    m_btnMatch = commandAction(bar, "btnMatch");
     m_btnMatch->setCheckable(true);
     m_btnMatch->setChecked(false);
     connect(m_btnFind, &QAction::triggered, this, &TfrmFind::btnFindClick);

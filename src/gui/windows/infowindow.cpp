@@ -2,7 +2,7 @@
 
 #include "core/text/codec.h"
 #include "gui/common/widgetstyle.h"
-#include "gui/windows/rtfreader.h"
+#include "readers/rtfreader.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

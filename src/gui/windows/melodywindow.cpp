@@ -5,7 +5,7 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
-#include "gui/windows/melodylistmodel.h"
+#include "models/melodylistmodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

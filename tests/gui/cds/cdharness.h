@@ -1,6 +1,6 @@
 #pragma once
 // The shared CD-set harness with the helpers the editing and state tests use.
-#include "gui/cds/cdmodels.h"
+#include "models/cdmodels.h"
 #include "tests/support/gui/cdsetharness.h"
 
 #include <QHeaderView>

@@ -1,9 +1,11 @@
 // The main window as a desktop program: keys for the commands, keyboard
 // access to the buttons and the picture, names for screen readers, the icon,
 // and saved CDs named on the command line.
-#include "gui/cds/capacitydescription.h"
+#include "models/capacitydescription.h"
 #include "gui/cds/integeredit.h"
-#include "gui/main/desktopintegration.h"
+#include "gui/common/commands.h"
+#include "gui/main/appicon.h"
+#include "gui/savedcd/savedcdcommands.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/fullscreen.h"
 #include "mainwindowharness.h"
@@ -183,15 +185,17 @@ private slots:
     {
         auto h = open();
         QLabel* panel = h->hintPanel();
-        for (const CommandShortcut& c : commandShortcuts()) {
-            QAction* a = h->w().action(c.action);
-            QVERIFY2(a, qPrintable(c.action));
+        for (const Command& c : kMainCommands) {
+            const QString name = QLatin1String(c.name);
+            const QList<QKeySequence> keys = commandKeys(c);
+            QAction* a = h->w().action(name);
+            QVERIFY2(a, c.name);
             const QString hint = a->statusTip();
-            QVERIFY(!hint.isEmpty());
-            QCOMPARE(a->shortcuts(), c.keys);
-            QCOMPARE(a->toolTip(), hint + QStringLiteral(" (") + c.keys.first().toString(QKeySequence::NativeText) +
+            QCOMPARE(hint, QLatin1String(c.hint));
+            QCOMPARE(a->shortcuts(), keys);
+            QCOMPARE(a->toolTip(), hint + QStringLiteral(" (") + keys.first().toString(QKeySequence::NativeText) +
                                        QLatin1Char(')'));
-            QToolButton* b = buttonOf(h->w(), c.action);
+            QToolButton* b = buttonOf(h->w(), name);
             QVERIFY(b);
             QCOMPARE(b->toolTip(), a->toolTip());
             if (!b->isVisible())
@@ -433,7 +437,7 @@ private slots:
 
         auto h = open();
         const QString extra = dir.filePath(QStringLiteral("fourth.lrv"));
-        openStartFiles(h->w(), {first, notSaved, third, extra});
+        h->w().savedCDs()->openStartFiles({first, notSaved, third, extra});
         QCOMPARE(h->current(), 0);
         QCOMPARE(h->cd(0).cdFileName, first);
         QCOMPARE(h->cd(0).cdLabel, QByteArray("FIRST"));
@@ -456,7 +460,7 @@ private slots:
         auto h = open();
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("gone.lrv"));
-        openStartFiles(h->w(), {missing});
+        h->w().savedCDs()->openStartFiles({missing});
         QCOMPARE(h->dialogs.kinds(), QStringList{"error"});
         QVERIFY2(h->dialogs.texts("error").first().contains(QLatin1String("gone.lrv")),
                  qPrintable(h->dialogs.texts("error").first()));

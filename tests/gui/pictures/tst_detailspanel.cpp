@@ -21,22 +21,19 @@ namespace {
 const QColor kPlaceholder = Qt::green;
 const QColor kTitle = Qt::red;
 
-// The main window's side of the panel: the three widgets, the panel, scripted dialogs.
+// The real panel in a window of its own, over a small catalogue, with
+// scripted dialogs; its widgets are found by name as a window would show them.
 struct Panel {
     CatalogueFixture fx;
     ScriptedDialogs dialogs;
     QWidget window;
-    QLabel* lblYear = new QLabel(&window);
-    QPlainTextEdit* memComments = new QPlainTextEdit(&window);
-    PictureBox* dbiPic = new PictureBox(&window);
     std::unique_ptr<DetailsPanel> panel;
+    QLabel* lblYear = nullptr;
+    QPlainTextEdit* memComments = nullptr;
+    PictureBox* dbiPic = nullptr;
 
     Panel()
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(lblYear);
-        layout->addWidget(memComments);
-        layout->addWidget(dbiPic);
         fx.addCategory(1, "Games")
             .addSoftware(77, "Seventy Seven", 7000000, "CD01", 1, 1999, "A fine game")
             .addSoftware(78, "No Picture", 120000, "CD02", 1, 2001, "Caf\xe9 edition")
@@ -49,9 +46,14 @@ struct Panel {
     {
         if (!fx.write())
             return false;
-        panel = std::make_unique<DetailsPanel>(Catalogue(fx.folder()), dialogs, lblYear, memComments, dbiPic);
+        panel = std::make_unique<DetailsPanel>(Catalogue(fx.folder()), dialogs, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(panel.get());
+        lblYear = panel->findChild<QLabel*>(QStringLiteral("lblYear"));
+        memComments = panel->findChild<QPlainTextEdit*>(QStringLiteral("memComments"));
+        dbiPic = panel->findChild<PictureBox*>(QStringLiteral("dbiPic"));
         window.show();
-        return true;
+        return lblYear && memComments && dbiPic;
     }
     // The colour in the middle of the box, or an invalid colour for an empty box.
     QColor shown() const

@@ -3,7 +3,7 @@
 // commands over it, a fixed clock and a folder for the files written.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "gui/cds/cdmodels.h"
+#include "models/cdmodels.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/core/savedcdexample.h"

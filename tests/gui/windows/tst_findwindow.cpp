@@ -1,8 +1,8 @@
 // The Find window, opened from the real main window over a fixture catalogue.
-#include "gui/cds/titlerowsmime.h"
-#include "gui/common/icons.h"
+#include "models/titlerowsmime.h"
+#include "models/icons.h"
 #include "gui/common/titlelistview.h"
-#include "gui/windows/findresultsmodel.h"
+#include "models/findresultsmodel.h"
 #include "gui/windows/findwindow.h"
 #include "tests/gui/main/mainwindowharness.h"
 

@@ -3,7 +3,7 @@
 #include "gui/common/widgetstyle.h"
 #include "gui/main/mainwindow.h"
 #include "gui/windows/infowindow.h"
-#include "tests/gui/windows/documentdump.h"
+#include "tests/readers/documentdump.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/scripteddialogs.h"
 

@@ -3,8 +3,8 @@
 // melodies to the designed CDs.
 #include "core/albums/albums.h"
 #include "core/catalogue/scancounter.h"
-#include "gui/cds/titlerowsmime.h"
-#include "gui/windows/melodylistmodel.h"
+#include "models/titlerowsmime.h"
+#include "models/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
 #include "tests/gui/main/mainwindowharness.h"
 

@@ -1,0 +1,76 @@
+#include "gui/common/commands.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QWidget>
+
+namespace lorvo {
+
+QList<QKeySequence> commandKeys(const Command& command)
+{
+    QList<QKeySequence> keys;
+    if (command.standardKeys != QKeySequence::UnknownKey)
+        keys = QKeySequence::keyBindings(command.standardKeys);
+    if (*command.keys) {
+        const QKeySequence own(QString::fromLatin1(command.keys), QKeySequence::PortableText);
+        if (!keys.contains(own))
+            keys.append(own);
+    }
+    return keys;
+}
+
+const Command& commandNamed(std::span<const Command> table, std::string_view name)
+{
+    for (const Command& c : table) {
+        if (name == c.name)
+            return c;
+    }
+    Q_ASSERT_X(false, "commandNamed", "no such command");
+    return table.front();
+}
+
+QAction* addCommand(QWidget* owner, QToolBar* bar, const Command& command)
+{
+    const QString hint = QString::fromLatin1(command.hint);
+    auto* action = new QAction(imageListIcon(command.image), hint, owner);
+    action->setObjectName(QLatin1String(command.name));
+    action->setStatusTip(hint);
+    const QList<QKeySequence> keys = commandKeys(command);
+    action->setShortcuts(keys);
+    // The status bar keeps the bare hint; the tooltip adds the key.
+    action->setToolTip(keys.isEmpty()
+                           ? hint
+                           : QStringLiteral("%1 (%2)").arg(hint, keys.constFirst().toString(QKeySequence::NativeText)));
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+        button->setObjectName(QLatin1String(command.name));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(hint);
+    }
+    return action;
+}
+
+QToolBar* makeCommandBar(QWidget* owner, const char* name, std::span<const Command> commands)
+{
+    auto* bar = new QToolBar;
+    bar->setObjectName(QLatin1String(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const Command& c : commands)
+        addCommand(owner, bar, c);
+    return bar;
+}
+
+QAction* commandAction(const QToolBar* bar, const char* name)
+{
+    for (QAction* a : bar->actions()) {
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace lorvo

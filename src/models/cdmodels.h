@@ -1,0 +1,129 @@
+#pragma once
+// Item models over one designed CD: its flat list of titles and its tree. They
+// observe the core data and pass every change on row by row (a reset only when
+// the whole content is replaced), so the views keep selection and expansion
+// through persistent indexes. Drops land here: title rows dragged from a list
+// and, on the tree, nodes of the same tree.
+#include "core/cds/cdobserver.h"
+#include "models/titlerowsmime.h"
+#include "models/titlecolumns.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+#include <functional>
+
+namespace lorvo {
+
+struct DesignedCD;
+class CDNode;
+class CDTree;
+
+// Where dropped title rows go: the CD set's add (it decides by the source).
+using TitlesDropHandler = std::function<void(const TitleRows&)>;
+
+class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
+    Q_OBJECT
+public:
+    // Observes cd's rows until destroyed.
+    explicit CDListModel(DesignedCD& cd, QObject* parent = nullptr);
+    ~CDListModel() override;
+
+    DesignedCD& cd() const { return m_cd; }
+    void setTitlesDropHandler(TitlesDropHandler handler) { m_onTitles = std::move(handler); }
+
+    QModelIndex indexForRow(int row, int column = Title) const; // invalid when out of range
+    int rowForIndex(const QModelIndex& index) const;            // -1 when invalid
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+private:
+    void rowsAboutToBeInserted(int first, int last) override;
+    void rowsInserted() override;
+    void rowsAboutToBeRemoved(int first, int last) override;
+    void rowsRemoved() override;
+    void rowsAboutToBeReordered() override;
+    void rowsReordered(const std::vector<int>& newPosition) override;
+    void rowsAboutToBeReset() override;
+    void rowsReset() override;
+
+    DesignedCD& m_cd;
+    TitlesDropHandler m_onTitles;
+    QModelIndexList m_reordering;      // persistent indexes held during a sort
+    mutable QHash<int, QIcon> m_icons; // made once, not for every painted row
+};
+
+class CDTreeModel : public QAbstractItemModel, public CDTreeObserver {
+    Q_OBJECT
+public:
+    // Drag payload of a node: the tree and the node, good only within this process.
+    static constexpr const char* kNodeMimeType = "application/x-lorvo-cd-node";
+
+    // Observes the tree until destroyed.
+    explicit CDTreeModel(CDTree& tree, QObject* parent = nullptr);
+    ~CDTreeModel() override;
+
+    CDTree& tree() const { return m_tree; }
+    void setTitlesDropHandler(TitlesDropHandler handler) { m_onTitles = std::move(handler); }
+    // A node dropped on a node of the same tree that accepts it.
+    using NodeDropHandler = std::function<void(CDNode* node, CDNode* target)>;
+    void setNodeDropHandler(NodeDropHandler handler) { m_onNode = std::move(handler); }
+    // A text confirmed in a node's in-place editor (the root and directories
+    // are editable); returns whether the node took it.
+    using RenameHandler = std::function<bool(CDNode* node, const QString& text)>;
+    void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
+
+    QModelIndex indexForNode(const CDNode* node) const;   // invalid for null
+    CDNode* nodeForIndex(const QModelIndex& index) const; // null when invalid
+    // The node a drag payload names, when it is a live node of this tree.
+    CDNode* draggedNode(const QMimeData* data) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+private:
+    void nodeAboutToBeAdded(const CDNode* parent, int row) override;
+    void nodeAdded() override;
+    void nodeAboutToBeRemoved(const CDNode* node) override;
+    void nodeRemoved() override;
+    void nodeAboutToBeMoved(const CDNode* node, const CDNode* newParent, int newRow) override;
+    void nodeMoved() override;
+    void childrenAboutToBeReordered(const CDNode* parent) override;
+    void childrenReordered(const CDNode* parent) override;
+    void nodeTextChanged(const CDNode* node) override;
+    void treeAboutToBeReset() override;
+    void treeReset() override;
+
+    CDTree& m_tree;
+    TitlesDropHandler m_onTitles;
+    NodeDropHandler m_onNode;
+    RenameHandler m_onRename;
+    bool m_moving = false; // a move that the view may not show (beginMoveRows refused)
+    mutable QHash<int, QIcon> m_icons;
+};
+
+} // namespace lorvo

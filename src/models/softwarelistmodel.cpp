@@ -1,0 +1,204 @@
+#include "models/softwarelistmodel.h"
+
+#include "core/text/codec.h"
+#include "core/text/numbers.h"
+#include "models/icons.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <numeric>
+
+namespace lorvo {
+
+SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
+    : TitleRowsModel(captions(), Size, QStringLiteral("lvMain"), parent), m_sep(decimalSeparator),
+      m_softwareIcon(imageListIcon(Image::Software))
+{
+    // Only italics is set, so the view's own font (bold or not) stays under it.
+    QFont italic;
+    italic.setItalic(true);
+    m_onCDFont = italic;
+    m_tooLargeBrush = QBrush(QColor(150, 150, 150));
+}
+
+void SoftwareListModel::setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD)
+{
+    std::sort(codesOnCD.begin(), codesOnCD.end());
+    codesOnCD.erase(std::unique(codesOnCD.begin(), codesOnCD.end()), codesOnCD.end());
+    if (freeUnits == m_freeUnits && codesOnCD == m_codesOnCD)
+        return;
+    m_freeUnits = freeUnits;
+    m_codesOnCD = std::move(codesOnCD);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole, Qt::FontRole});
+}
+
+SoftwareListModel::Mark SoftwareListModel::markAt(int row) const
+{
+    const qsizetype r = rowIndex(row);
+    if (!m_codesOnCD.empty() && std::binary_search(m_codesOnCD.begin(), m_codesOnCD.end(), m_rows.code(r)))
+        return Mark::OnCD;
+    if (m_freeUnits && m_rows.sizeOf(r) > *m_freeUnits)
+        return Mark::TooLarge;
+    return Mark::None;
+}
+
+void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_sorted = false;
+    std::exception_ptr failure;
+    try {
+        catalogue.filterSoftware(categoryId, filter, fromStart, m_rows);
+    } catch (const FileError&) {
+        failure = std::current_exception();
+    }
+    endResetModel();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SoftwareListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_sorted = false;
+    endResetModel();
+}
+
+void SoftwareListModel::sortBy(Comparison cmp)
+{
+    const size_t n = size_t(m_rows.size());
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows that the persistent indexes (selection, current row) stand for.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<qsizetype> rowsBefore;
+    rowsBefore.reserve(size_t(before.size()));
+    for (const QModelIndex& idx : before)
+        rowsBefore.push_back(rowIndex(idx.row()));
+
+    if (!m_sorted) {
+        if (m_order.capacity() < n)
+            m_order = LargeArray<int>(n);
+        std::iota(m_order.data(), m_order.data() + n, 0);
+        m_sorted = true;
+    }
+    const std::span<int> order(m_order.data(), n);
+    const SoftwareRows& rows = m_rows;
+    switch (cmp) {
+    case Comparison::Title:
+        stableSortByBytes(order, [&](int r) { return rows.title(r); });
+        break;
+    case Comparison::CDName:
+        stableSortByBytes(order, [&](int r) { return rows.cdName(r); });
+        break;
+    case Comparison::Size:
+        // The size text denotes the record's size exactly, so its number is the size itself.
+        stableSortByNumber(order, [&](int r) { return rows.sizeOf(r); });
+        break;
+    case Comparison::CodeAscending:
+        stableSortByNumber(order, [&](int r) { return qint64(rows.code(r)); });
+        break;
+    case Comparison::CodeDescending:
+        stableSortByNumber(
+            order, [&](int r) { return qint64(rows.code(r)); }, true);
+        break;
+    case Comparison::None: {
+        // One sort key per row instead of a collator call per comparison.
+        const QCollator collator(QLocale::system());
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(n);
+        for (size_t r = 0; r < n; ++r)
+            keys.push_back(collator.sortKey(fromAnsi(rows.title(qsizetype(r)))));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        break;
+    }
+    }
+
+    if (!before.isEmpty()) {
+        // Where each row of m_rows is shown now.
+        LargeArray<int> position(n);
+        for (size_t pos = 0; pos < n; ++pos)
+            position[size_t(order[pos])] = int(pos);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after.append(index(position[size_t(rowsBefore[size_t(i)])], before[i].column()));
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QByteArray SoftwareListModel::sizeTextAt(int row) const
+{
+    return sizeText(rowAt(row).size, m_sep);
+}
+
+QModelIndex SoftwareListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // The view asks for every row's index when it lays the list out: no
+    // virtual calls here.
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+int SoftwareListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+bool SoftwareListModel::hasChildren(const QModelIndex& parent) const
+{
+    // Asked for every row at each layout of the view.
+    return !parent.isValid() && !m_rows.empty();
+}
+
+QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const SoftwareRow r = rowAt(index.row());
+    switch (role) {
+    // No tooltip of a row's own: the list's hint is the chosen title.
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case Title:
+            return fromAnsi(r.title);
+        case Size:
+            return QString::fromLatin1(sizeText(r.size, m_sep));
+        case CDName:
+            return fromAnsi(r.cdName);
+        case Code:
+            return QString::number(r.code);
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == Title)
+            return m_softwareIcon;
+        break;
+    case Qt::FontRole:
+        if (markAt(index.row()) == Mark::OnCD)
+            return m_onCDFont;
+        break;
+    case Qt::ForegroundRole:
+        if (markAt(index.row()) == Mark::TooLarge)
+            return m_tooLargeBrush;
+        break;
+    case Qt::TextAlignmentRole:
+        return TitleRowsModel::alignment(index.column());
+    }
+    return {};
+}
+
+CDRow SoftwareListModel::cdRowAt(int row) const
+{
+    const SoftwareRow r = rowAt(row);
+    return CDRow{r.title.toByteArray(), sizeText(r.size, m_sep), r.cdName.toByteArray(),
+                 QByteArray("S") + QByteArray::number(r.code)};
+}
+
+} // namespace lorvo

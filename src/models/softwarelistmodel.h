@@ -1,0 +1,76 @@
+#pragma once
+// The software list: the compact rows of one category fill, shown in four
+// columns. Texts are made only when a row is painted, so a fill of 100 000
+// rows costs one read of Main.scl and one model reset, and a sort reorders
+// row numbers by compact keys without touching the rows.
+#include "core/catalogue/catalogue.h"
+#include "core/cds/designedcd.h"
+#include "core/text/comparison.h"
+#include "platform/largememory.h"
+#include "models/titlerowsmodel.h"
+#include "models/titlecolumns.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QIcon>
+#include <optional>
+#include <vector>
+
+namespace lorvo {
+
+class SoftwareListModel : public TitleRowsModel, public TitleColumns {
+    Q_OBJECT
+public:
+    explicit SoftwareListModel(char decimalSeparator, QObject* parent = nullptr);
+
+    // Rebuilds the rows in file order from Main.scl (one model reset). On a
+    // read failure the rows read so far stay and FileError is rethrown after
+    // the reset.
+    void fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart);
+    void clear();
+
+    // Sorts by cmp (None: title order in the user's locale collation); rows
+    // that compare equal keep their order. Selections follow their rows.
+    void sortBy(Comparison cmp);
+
+    // The row shown at a position (display order).
+    SoftwareRow rowAt(int row) const { return m_rows[rowIndex(row)]; }
+    // The Size of the row shown at a position: one load, for per-row marks.
+    qint64 sizeAt(int row) const { return m_rows.sizeOf(rowIndex(row)); }
+    QByteArray sizeTextAt(int row) const;
+    char decimalSeparator() const { return m_sep; }
+
+    // What the current designed CD makes of each row: a title already on it
+    // is drawn in italics, one larger than its free space (units) in grey.
+    // Nothing is read; the rows are only told to repaint. No free space
+    // (it cannot be computed) greys nothing.
+    void setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD);
+    enum class Mark { None, OnCD, TooLarge };
+    Mark markAt(int row) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    // A CD holds a title with the ID "S" + code.
+    CDRow cdRowAt(int row) const override;
+
+    // Until the first sort the rows show in file order.
+    qsizetype rowIndex(int row) const { return m_sorted ? m_order[size_t(row)] : row; }
+
+    char m_sep;
+    QIcon m_softwareIcon;
+    SoftwareRows m_rows; // file order
+    // Display position -> index into m_rows, once sorted. Kept from one fill
+    // to the next, so that sorting does not take fresh memory each time.
+    LargeArray<int> m_order;
+    bool m_sorted = false;
+    std::optional<qint64> m_freeUnits;
+    std::vector<qint32> m_codesOnCD; // ascending
+    QVariant m_onCDFont;
+    QVariant m_tooLargeBrush;
+};
+
+} // namespace lorvo

@@ -1,0 +1,94 @@
+#include "models/titlerowsmodel.h"
+
+#include "models/titlerowsmime.h"
+
+#include <QMimeData>
+#include <algorithm>
+
+namespace lorvo {
+
+TitleRowsModel::TitleRowsModel(QStringList captions, int sizeColumn, QString source, QObject* parent)
+    : QAbstractTableModel(parent), m_captions(std::move(captions)), m_sizeColumn(sizeColumn),
+      m_source(std::move(source))
+{
+}
+
+std::vector<CDRow> TitleRowsModel::titleRows(const QModelIndexList& indexes) const
+{
+    std::vector<int> positions;
+    for (const QModelIndex& idx : indexes) {
+        if (idx.isValid() && idx.model() == this)
+            positions.push_back(idx.row());
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::vector<CDRow> out;
+    out.reserve(positions.size());
+    for (int pos : positions)
+        out.push_back(cdRowAt(pos));
+    return out;
+}
+
+int TitleRowsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_captions.size());
+}
+
+QVariant TitleRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_captions.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_captions[section];
+    if (role == Qt::TextAlignmentRole)
+        return alignment(section);
+    return {};
+}
+
+QVariant TitleRowsModel::alignment(int column) const
+{
+    if (column == m_sizeColumn)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TitleRowsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList TitleRowsModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kTitleRowsMimeType)};
+}
+
+QMimeData* TitleRowsModel::mimeData(const QModelIndexList& indexes) const
+{
+    return packTitleRows(m_source, titleRows(indexes));
+}
+
+Qt::DropActions TitleRowsModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+void TitleRowsModel::reorder(std::vector<int>& shown, std::vector<int> order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Where each row is shown after the change.
+    std::vector<int> newPosition(order.size());
+    for (size_t pos = 0; pos < order.size(); ++pos)
+        newPosition[size_t(order[pos])] = int(pos);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& idx : before)
+        after.append(index(newPosition[size_t(shown[size_t(idx.row())])], idx.column()));
+    shown = std::move(order);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace lorvo
