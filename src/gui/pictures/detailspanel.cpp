@@ -21,6 +21,7 @@ DetailsPanel::DetailsPanel(Catalogue catalogue, Dialogs& dialogs, QWidget* paren
     : QWidget(parent), m_catalogue(std::move(catalogue)), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("pnlDetails"));
+    setAccessibleName(QStringLiteral("Details"));
     QGroupBox* gbComments = captionedGroup(QStringLiteral("Comments"), "gbComments");
     auto* commentsLayout = new QVBoxLayout(gbComments);
     commentsLayout->setContentsMargins(4, 4, 4, 4);
