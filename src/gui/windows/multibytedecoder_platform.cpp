@@ -3,6 +3,9 @@
 #include "gui/windows/multibytedecoder.h"
 
 #if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #elif defined(LORVO_HAVE_ICONV)
 #include <QSysInfo>
