@@ -579,8 +579,8 @@ void Reader::endGroup()
         return;
     }
     if (m_stack.size() <= 2) {
-        // The document's group ends its last paragraph, and the document:
-        // whatever follows it is not read, as other readers do not read it.
+        // The document's group ends its last paragraph and the document;
+        // what a damaged file has after it is not part of it.
         if (m_stack.size() == 2)
             m_lastPara = top().para;
         m_p = m_end;
