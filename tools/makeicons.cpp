@@ -1,7 +1,7 @@
 // Draws the bundled image-list pictograms (16 and 32 pixels) into PNG files.
 // Not part of the build: the PNGs are committed; run this again after a change.
 //   g++ -std=c++20 -fPIC makeicons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/makeicons
-//   QT_QPA_PLATFORM=offscreen /tmp/makeicons src/gui/common/icons
+//   QT_QPA_PLATFORM=offscreen /tmp/makeicons src/models/icons
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>

@@ -196,6 +196,8 @@ int codePageOfCharset(int charset)
         return 932;
     case 129:
         return 949;
+    case 130:
+        return 1361;
     case 134:
         return 936;
     case 136:

@@ -2,6 +2,7 @@
 
 #include "core/text/codec.h"
 #include "readers/codepages.h"
+#include "readers/multibytedecoder.h"
 
 #include <QColor>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -392,7 +394,6 @@ class Reader {
 public:
     Reader(QByteArrayView in, QTextDocument& doc) : m_p(in.data()), m_end(in.data() + in.size()), m_cursor(&doc)
     {
-        m_docTable = codePageHighHalf(1252);
         m_stack.reserve(64);
         m_stack.emplace_back();
     }
@@ -434,6 +435,13 @@ private:
         QFont::StyleHint hint = QFont::AnyStyle;
         int codePage = 0; // 0: the document's
     };
+    // How 8-bit characters read: a single-byte code page's upper half, or a
+    // double-byte code page's decoder.
+    struct Coding {
+        const char16_t* table = nullptr;
+        MultiByteDecoder* decoder = nullptr;
+        int codePage = 0;
+    };
 
     Group& top() { return m_stack.back(); }
     Dest dest() const { return m_overflowSkipAt ? Dest::Skip : m_stack.back().dest; }
@@ -445,6 +453,9 @@ private:
     void controlSymbol();
     void keyword(const Keyword& k, bool hasParam, int param);
     void textByte(uchar b);
+    void doubleByte(const Coding& coding, uchar b);
+    void dropLead();
+    void emitDecoded(const QString& text);
     void emitChar(char16_t c);
     void emitCodePoint(qint64 cp);
     bool beginText();
@@ -457,7 +468,8 @@ private:
     void flushText();
     void finish();
 
-    const char16_t* byteTable();
+    Coding codingOf(int codePage);
+    const Coding& byteCoding();
     void commitFont();
     void commitColor();
     const FontEntry* font(int number) const;
@@ -473,7 +485,10 @@ private:
     int m_overflowSkipAt = 0; // overflow level at which a skipped destination began; 0: none
     int m_skipChars = 0;      // fallback characters after \u still to skip
 
-    const char16_t* m_docTable = nullptr;
+    int m_docCodePage = 1252;
+    // Double-byte decoders opened so far, null where the platform has none.
+    std::vector<std::pair<int, std::unique_ptr<MultiByteDecoder>>> m_decoders;
+    int m_lead = -1; // the first byte of a two-byte character, waiting for the second
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;
     std::vector<std::optional<QColor>> m_colors;
@@ -492,7 +507,8 @@ private:
     ParaProps m_lastPara;        // in force at the last content, or where the document's group closed
 
     int m_tableFont = INT_MIN;
-    const char16_t* m_table = nullptr;
+    Coding m_coding;          // of the font m_tableFont
+    Coding m_fontTableCoding; // of the font being defined
     RecentFormats<CharProps, QTextCharFormat> m_charFormats;
     RecentFormats<ParaProps, QTextBlockFormat> m_blockFormats;
 };
@@ -516,7 +532,8 @@ void Reader::run()
         case '\n':
             break;
         default:
-            if (m_skipChars == 0 && isPlainText(c) && dest() == Dest::Text) {
+            // A byte after a lead byte is the second byte of its character.
+            if (m_skipChars == 0 && m_lead < 0 && isPlainText(c) && dest() == Dest::Text) {
                 const char* start = m_p - 1;
                 while (m_p < m_end && isPlainText(*m_p))
                     ++m_p;
@@ -543,6 +560,7 @@ void Reader::setDest(Dest d)
 
 void Reader::beginGroup()
 {
+    dropLead();
     m_skipChars = 0;
     if (int(m_stack.size()) > kRtfMaxDepth)
         ++m_overflow;
@@ -552,6 +570,7 @@ void Reader::beginGroup()
 
 void Reader::endGroup()
 {
+    dropLead();
     m_skipChars = 0;
     if (m_overflow > 0) {
         if (m_overflowSkipAt == m_overflow)
@@ -559,11 +578,15 @@ void Reader::endGroup()
         --m_overflow;
         return;
     }
-    if (m_stack.size() <= 1)
-        return; // one closing brace too many: read on
+    if (m_stack.size() <= 2) {
+        // The document's group ends its last paragraph and the document;
+        // what a damaged file has after it is not part of it.
+        if (m_stack.size() == 2)
+            m_lastPara = top().para;
+        m_p = m_end;
+        return;
+    }
     const Dest closing = m_stack.back().dest;
-    if (m_stack.size() == 2)
-        m_lastPara = top().para; // the document's group ends its last paragraph
     m_stack.pop_back();
     if (closing == Dest::FontTable && m_fontPending)
         commitFont();
@@ -577,6 +600,7 @@ void Reader::controlWord()
         controlSymbol();
         return;
     }
+    dropLead();
     const char* start = m_p;
     while (m_p < m_end && isLetter(*m_p))
         ++m_p;
@@ -631,6 +655,12 @@ void Reader::controlSymbol()
             textByte(uchar(value));
         return;
     }
+    if (m_lead >= 0 && (c == '\\' || c == '{' || c == '}')) {
+        // An escaped byte as the second byte of a two-byte character.
+        textByte(uchar(c));
+        return;
+    }
+    dropLead();
     if (c == '*') {
         // An ignorable destination: none of them is shown here.
         setDest(Dest::Skip);
@@ -695,8 +725,9 @@ void Reader::keyword(const Keyword& k, bool hasParam, int param)
                        : k.kw == Kw::Pc  ? 437
                        : k.kw == Kw::Pca ? 850
                                          : param;
-        if (const char16_t* table = codePageHighHalf(cp)) {
-            m_docTable = table;
+        // A code page without a converter leaves the one in force.
+        if (codingOf(cp).codePage != 0) {
+            m_docCodePage = cp;
             m_tableFont = INT_MIN;
         }
         break;
@@ -850,18 +881,71 @@ void Reader::textByte(uchar b)
     }
     switch (dest()) {
     case Dest::Text:
-    case Dest::FontTable:
-        if (b >= 0x80)
-            emitChar(byteTable()[b - 0x80]);
+    case Dest::FontTable: {
+        const Coding& coding = byteCoding();
+        if (coding.decoder)
+            doubleByte(coding, b);
+        else if (b >= 0x80)
+            emitChar(coding.table[b - 0x80]);
         else if (b >= 0x20 || b == '\t')
             emitChar(char16_t(b));
         break;
+    }
     case Dest::ColorTable:
         if (b == ';')
             commitColor();
         break;
     case Dest::Skip:
         break;
+    }
+}
+
+// The bytes of a two-byte character are taken together, whether they come
+// as two \'hh or as one \'hh and a plain character.
+void Reader::doubleByte(const Coding& coding, uchar b)
+{
+    if (m_lead >= 0) {
+        const char pair[2] = {char(m_lead), char(b)};
+        m_lead = -1;
+        const QString decoded = coding.decoder->decode(QByteArrayView(pair, 2));
+        if (!decoded.isEmpty()) {
+            emitDecoded(decoded);
+            return;
+        }
+        emitChar(QChar::ReplacementCharacter);
+        if (b >= 0x80)
+            return;
+        // Not a second byte: an ASCII byte is a character of its own.
+    }
+    if (isLeadByte(coding.codePage, b)) {
+        m_lead = b;
+        return;
+    }
+    if (b < 0x80) {
+        if (b >= 0x20 || b == '\t')
+            emitChar(char16_t(b));
+        return;
+    }
+    const char single = char(b);
+    const QString decoded = coding.decoder->decode(QByteArrayView(&single, 1));
+    emitDecoded(decoded.isEmpty() ? QString(QChar::ReplacementCharacter) : decoded);
+}
+
+// A first byte whose second never came stands for a broken character.
+void Reader::dropLead()
+{
+    if (m_lead < 0)
+        return;
+    m_lead = -1;
+    emitChar(QChar::ReplacementCharacter);
+}
+
+void Reader::emitDecoded(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            m_sawSurrogate = true; // a pair stays a pair; a half is replaced when inserted
+        emitChar(c.unicode());
     }
 }
 
@@ -994,26 +1078,47 @@ void Reader::flushText()
 
 void Reader::finish()
 {
+    dropLead();
     flushText();
     if (!m_breakPending)
         applyBlockProps(m_lastPara);
     m_cursor.endEditBlock();
 }
 
-const char16_t* Reader::byteTable()
+Reader::Coding Reader::codingOf(int codePage)
+{
+    if (const char16_t* table = codePageHighHalf(codePage))
+        return {table, nullptr, codePage};
+    if (!isDoubleByteCodePage(codePage))
+        return {};
+    for (const auto& [number, decoder] : m_decoders) {
+        if (number == codePage)
+            return decoder ? Coding{nullptr, decoder.get(), codePage} : Coding{};
+    }
+    m_decoders.emplace_back(codePage, openMultiByteDecoder(codePage));
+    MultiByteDecoder* decoder = m_decoders.back().second.get();
+    return decoder ? Coding{nullptr, decoder, codePage} : Coding{};
+}
+
+// The coding of the font in force (of the font being defined, in the font
+// table), or the document's where the font names none that can be read.
+const Reader::Coding& Reader::byteCoding()
 {
     if (dest() == Dest::FontTable) {
-        const char16_t* own = codePageHighHalf(m_font.codePage);
-        return own ? own : m_docTable;
+        m_fontTableCoding = codingOf(m_font.codePage);
+        if (m_fontTableCoding.codePage == 0)
+            m_fontTableCoding = codingOf(m_docCodePage);
+        return m_fontTableCoding;
     }
     const int number = top().chars.font;
     if (number != m_tableFont) {
         const FontEntry* f = font(number);
-        const char16_t* own = f ? codePageHighHalf(f->codePage) : nullptr;
-        m_table = own ? own : m_docTable;
+        m_coding = codingOf(f ? f->codePage : 0);
+        if (m_coding.codePage == 0)
+            m_coding = codingOf(m_docCodePage);
         m_tableFont = number;
     }
-    return m_table;
+    return m_coding;
 }
 
 void Reader::commitFont()

@@ -6,16 +6,18 @@
 // Understood: fonts and sizes, bold, italic, underline, strike-out, hidden
 // text, super- and subscript, text and background colours from the colour
 // table, paragraphs with alignment, indents and spacing, line breaks, tabs,
-// 8-bit characters in the document's code page (or the font's character set)
-// and Unicode characters with their fallback skipped. Tables are shown as
-// text (cells separated by tabs, one paragraph per row); pictures, objects,
-// headers, footers, notes, style sheets and every other destination that is
-// not shown are skipped, as is any group marked ignorable that the reader does
-// not know.
+// 8-bit characters in the document's code page (or the font's character set),
+// the two bytes of a double-byte code page's character taken together where
+// the platform can convert it, and Unicode characters with their fallback
+// skipped. Tables are shown as text (cells separated by tabs, one paragraph
+// per row); pictures, objects, headers, footers, notes, style sheets and every
+// other destination that is not shown are skipped, as is any group marked
+// ignorable that the reader does not know.
 //
 // The input is untrusted: groups nest in an explicit stack of bounded depth,
 // control words and numbers of any length take bounded memory, and a
-// truncated or unbalanced document shows what was read up to where it breaks.
+// truncated or unbalanced document shows what was read up to where it breaks;
+// the document ends with its outermost group, whatever a damaged file has after it.
 #include <QByteArrayView>
 #include <QString>
 

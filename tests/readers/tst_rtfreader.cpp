@@ -1,6 +1,7 @@
 // The remarks reader: small documents read into a QTextDocument, checked as
 // text with formats; hostile shapes (deep nesting, huge words, truncation);
 // files; the demo catalogue's remarks.
+#include "readers/multibytedecoder.h"
 #include "readers/rtfreader.h"
 #include "tests/readers/documentdump.h"
 
@@ -46,6 +47,10 @@ class TestRtfReader : public QObject {
 private slots:
     void documents_data();
     void documents();
+    void doubleByteCodePages_data();
+    void doubleByteCodePages();
+    void platformDecoder_data();
+    void platformDecoder();
     void replacesPreviousContent();
     void files_data();
     void files();
@@ -135,7 +140,9 @@ void TestRtfReader::documents_data()
     row("truncated in a hex escape", "{\\rtf1 abc\\'e", "abc");
     row("truncated in a skipped group", R"({\rtf1 abc{\*\gen xyz)", "abc");
     row("truncated in the font table", R"({\rtf1{\fonttbl{\f0 Ari)", "");
-    row("closing braces too many", R"({\rtf1 a}}b})", "ab");
+    // The document ends with its outermost group; what a damaged file has after it is not shown.
+    row("text after the closing brace", R"({\rtf1 a}}b})", "a");
+    row("text after closing braces too many", R"({\rtf1 one}} two}}} three)", "one");
     row("closing braces missing", R"({\rtf1 a{\b b)", "a[b|b]");
     row("not rich text", "Just text\r\nline two\x01", "Just text | line two");
     row("empty", "", "");
@@ -161,6 +168,72 @@ void TestRtfReader::documents()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
+    QCOMPARE(read(rtf), expected);
+}
+
+void TestRtfReader::doubleByteCodePages_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* name, int codePage, const QByteArray& rtf, const char* expected) {
+        QTest::newRow(name) << codePage << rtf << QString::fromUtf8(expected);
+    };
+    // Shift-JIS: the second byte of a character may be an ASCII byte, written
+    // as \'hh, as a plain character or as an escaped symbol.
+    row("Shift-JIS document", 932, R"({\rtf1\ansi\ansicpg932 \'93\'fa\'96\'7b})", "日本");
+    row("Shift-JIS second byte plain", 932, R"({\rtf1\ansi\ansicpg932 \'83A\'83\\\'96\{})", "アソ本");
+    row("Shift-JIS single bytes", 932, R"({\rtf1\ansi\ansicpg932 a\'b1b})", "aｱb");
+    row("Shift-JIS font character set and font name", 932,
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;}}\f1\'93\'fa\f0\'e9})",
+        "[日|ＭＳ 明朝][é|Arial]");
+    row("Shift-JIS unicode with its two-byte fallback", 932, R"({\rtf1\ansicpg932\uc2\u26085\'93\'fa x})", "日 x");
+    row("Shift-JIS first byte without its second", 932, R"({\rtf1\ansicpg932 a\'93\par b})", "a\ufffd | b");
+    row("Shift-JIS first byte at the end", 932, R"({\rtf1\ansicpg932 a\'93})", "a\ufffd");
+    row("GBK document", 936, R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})", "中文");
+    row("GBK font character set", 936,
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}}\f1\'d6\'d0\'ce\'c4\f0\'e9})",
+        "[中文|SimSun][é|Arial]");
+    row("Korean document", 949, R"({\rtf1\ansi\ansicpg949 \'c7\'d1\'b1\'b9})", "한국");
+    row("Big5 document", 950, R"({\rtf1\ansi\ansicpg950 \'a4\'a4\'a4\'e5})", "中文");
+    row("Johab document", 1361, R"({\rtf1\ansi\ansicpg1361 \'d0e\'8a\'82})", "한국");
+}
+
+// The system's converter, whether or not Qt knows the code page itself.
+void TestRtfReader::platformDecoder_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Shift-JIS pair") << 932 << QByteArray("\x93\xfa") << QStringLiteral(u"日");
+    QTest::newRow("Shift-JIS single byte") << 932 << QByteArray("\xb1") << QStringLiteral(u"ｱ");
+    QTest::newRow("Shift-JIS first byte alone") << 932 << QByteArray("\x93") << QString();
+    QTest::newRow("Shift-JIS bad second byte") << 932 << QByteArray("\x93\x20") << QString();
+    QTest::newRow("GBK pair") << 936 << QByteArray("\xd6\xd0") << QStringLiteral(u"中");
+    QTest::newRow("Korean pair") << 949 << QByteArray("\xc7\xd1") << QStringLiteral(u"한");
+    QTest::newRow("Big5 pair") << 950 << QByteArray("\xa4\xa4") << QStringLiteral(u"中");
+    QTest::newRow("Johab pair") << 1361 << QByteArray("\xd0\x65") << QStringLiteral(u"한");
+}
+
+void TestRtfReader::platformDecoder()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    const std::unique_ptr<MultiByteDecoder> decoder = openPlatformDecoder(codePage);
+    if (!decoder)
+        QSKIP("depends on the platform: it has no converter for this code page");
+    QCOMPARE(decoder->decode(bytes), expected);
+    QCOMPARE(decoder->decode(bytes), expected); // no state left from one character to the next
+}
+
+void TestRtfReader::doubleByteCodePages()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    if (!openMultiByteDecoder(codePage))
+        QSKIP("depends on the platform: it has no converter for this code page");
     QCOMPARE(read(rtf), expected);
 }
 

@@ -196,14 +196,6 @@ FoundTitle& FoundTitles::append(FoundTitle::Kind kind, qint32 code, qint64 size,
     return row;
 }
 
-void FoundTitles::truncate(size_t count)
-{
-    if (count >= rows.size())
-        return;
-    titleBytes.resize(size_t(rows[count].titleOffset));
-    rows.resize(count);
-}
-
 void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
 {
     static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
@@ -243,13 +235,16 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
     if (first >= found.rows.size())
         return;
     // Each album code once, in the order the melodies name them; the melodies
-    // of one album usually follow each other. Meanwhile each row keeps the
-    // position of its code.
+    // of one album usually follow each other. Meanwhile each row's code has
+    // its position noted; the rows themselves change only once every album
+    // has been looked up, so a failure leaves them without albums.
     QList<qint32> codes;
     QHash<qint32, qint32> positionOfCode;
+    std::vector<qint32> positions;
+    positions.reserve(found.rows.size() - first);
     qint32 previousCode = 0, position = -1;
     for (size_t i = first; i < found.rows.size(); ++i) {
-        FoundTitle& row = found.rows[i];
+        const FoundTitle& row = found.rows[i];
         if (position < 0 || row.albumCode != previousCode) {
             previousCode = row.albumCode;
             const auto it = positionOfCode.constFind(previousCode);
@@ -261,7 +256,7 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
                 codes.append(previousCode);
             }
         }
-        row.album = position;
+        positions.push_back(position);
     }
     const QHash<qint32, TSoftwareRecord> records = catalogue.FindSoftwareBatch(codes);
 
@@ -274,10 +269,8 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
         albumOf[size_t(k)] = qint32(found.albums.size());
         found.albums.push_back({it->Title, it->CDName});
     }
-    for (size_t i = first; i < found.rows.size(); ++i) {
-        FoundTitle& row = found.rows[i];
-        row.album = albumOf[size_t(row.album)];
-    }
+    for (size_t i = first; i < found.rows.size(); ++i)
+        found.rows[i].album = albumOf[size_t(positions[i - first])];
 }
 
 int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out)
@@ -293,7 +286,6 @@ int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTit
 int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out)
 {
     const size_t before = out.rows.size();
-    const size_t albumsBefore = out.albums.size();
     const QString path = catalogue.filePath(kMelodyFile);
     std::exception_ptr melodyFailure;
     {
@@ -305,13 +297,8 @@ int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTit
             melodyFailure = std::current_exception();
         }
     } // Melody.scl is closed before Main.scl is opened
-    try {
-        attachAlbums(catalogue, out, before);
-    } catch (const FileError&) {
-        out.truncate(before);
-        out.albums.resize(albumsBefore);
-        throw;
-    }
+    // A failure of Main.scl leaves the melodies listed, without their albums.
+    attachAlbums(catalogue, out, before);
     if (melodyFailure)
         std::rethrow_exception(melodyFailure);
     return int(out.rows.size() - before);

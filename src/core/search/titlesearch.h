@@ -89,8 +89,6 @@ struct FoundTitles {
         titleBytes.clear();
         albums.clear();
     }
-    // Drops the rows from `count` on (and their titles).
-    void truncate(size_t count);
 };
 
 // Appends every software title of Main.scl that passes the query, in file
@@ -103,8 +101,8 @@ int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTit
 // Code is the melody's AlbumCode, or nothing. All albums are looked up in one
 // pass over Main.scl. Returns how many melodies it appended. A failure while
 // Melody.scl is read keeps the melodies read so far (with their albums) and
-// throws its FileError; a failure of Main.scl removes the melodies of this
-// search again, since their albums are unknown, and throws.
+// throws its FileError; a failure of Main.scl keeps the melodies, none of
+// them with an album, and throws its FileError.
 int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out);
 
 // The reading halves of the two searches over an open device; `name` names
@@ -113,7 +111,7 @@ int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTit
 void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out);
 void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out);
 // Gives the melodies from row `first` on their album's CD name and title, in
-// one pass over Main.scl. Throws FileError.
+// one pass over Main.scl. Throws FileError, and then gives none an album.
 void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first);
 
 // The orders of the results list. None: no header clicked yet, titles in the

@@ -70,14 +70,17 @@ const std::array<char16_t, 128>& windows1252HighHalf()
     return kHighHalf;
 }
 
+bool isInCodePage(QChar c)
+{
+    return c == u'?' || (!c.isSurrogate() && encodeUnit(c.unicode()) != '?');
+}
+
 QChar upperInCodePage(QChar c)
 {
     const QChar upper = c.toUpper();
     if (upper == c)
         return c;
-    const QByteArray byte = toAnsi(QStringView(&upper, 1));
-    // '?' stands for a character outside the code page.
-    return byte != "?" ? upper : c;
+    return isInCodePage(upper) ? upper : c;
 }
 
 } // namespace lorvo

@@ -10,6 +10,9 @@
 namespace lorvo {
 QString fromAnsi(QByteArrayView bytes);
 QByteArray toAnsi(QStringView text);
+// Whether the code page has the character (a surrogate, half of a character
+// beyond the BMP, never is).
+bool isInCodePage(QChar c);
 // The upper-case form of c within the code page: c's capital when the code
 // page has it, otherwise c as it is ("é" -> "É", "ÿ" -> "Ÿ";
 // "ß" and "µ" stay, their capitals being outside it).

@@ -287,6 +287,7 @@ void CDSetWidget::setUpTree(int index)
     // A node drags itself (the root is not drag-enabled) onto the node under
     // the pointer; titles from the lists drop anywhere.
     tree->setDragDropMode(QAbstractItemView::DragDrop);
+    tree->setSelectsByDragging(false);
     tree->setDefaultDropAction(Qt::CopyAction);
     tree->setDragDropOverwriteMode(true);
     tree->setDropIndicatorShown(true);
@@ -512,7 +513,8 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
     const AddReport report = m_set->add(i, candidates, mode == ViewMode::Tree ? selectedNode(i) : nullptr);
     m_quietFreeSpace = false;
     if (report.added > 0) {
-        expandTo(i, report.lastAddedNode);
+        // The whole tree opens, a directory the user had closed included.
+        expandAll(i);
         if (mode == ViewMode::List)
             selectRows(i, {FindRowByID(cd(i).rows, report.lastAddedId)});
         else
@@ -648,7 +650,8 @@ void CDSetWidget::createDirectory()
         m_dialogs.error(window(), QStringLiteral("Cannot create directory inside software !!!"));
         break;
     case DirectoryResult::Created:
-        expandTo(i, result.node->parent());
+        // The whole tree opens, a directory the user had closed included.
+        expandAll(i);
         recordStep(i, QStringLiteral("Create Directory"), std::move(before));
         break;
     case DirectoryResult::EmptyName:
@@ -688,6 +691,8 @@ void CDSetWidget::loadCD(int index, const LoadedCD& loaded, const QString& path)
     m_quietFreeSpace = true;
     m_set->load(index, loaded, path);
     m_quietFreeSpace = false;
+    // The tree was made anew with its root selected, as after New.
+    selectNode(index, cd(index).tree.root());
     recordStep(index, QStringLiteral("Open"), std::move(before));
     m_histories[size_t(index)]->setClean();
     if (index == currentIndex()) {

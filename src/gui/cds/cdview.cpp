@@ -3,6 +3,7 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace lorvo {
 
@@ -25,6 +26,49 @@ void CDView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+void CDView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = indexAt(event->position().toPoint());
+    m_pressedOnItem = m_pressed.isValid();
+    QTreeView::mousePressEvent(event);
+}
+
+void CDView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The view selects on the release what it left alone on the press (an
+    // item that was selected already): never another item than the pressed one.
+    if (!m_selectsByDragging && indexAt(event->position().toPoint()) != QModelIndex(m_pressed)) {
+        const SelectionMode mode = selectionMode();
+        setSelectionMode(NoSelection);
+        QTreeView::mouseReleaseEvent(event);
+        setSelectionMode(mode);
+    } else {
+        QTreeView::mouseReleaseEvent(event);
+    }
+    m_pressedOnItem = false;
+    m_pressed = QPersistentModelIndex();
+}
+
+bool CDView::canDragSelection() const
+{
+    if (!m_pressedOnItem || !dragEnabled() || !model() || !selectionModel())
+        return false;
+    const QModelIndexList picked = selectionModel()->selectedIndexes();
+    return !picked.isEmpty() && (model()->flags(picked.first()) & Qt::ItemIsDragEnabled);
+}
+
+void CDView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The view would otherwise select whatever the mouse passes over when the
+    // press cannot start a drag.
+    if (!m_selectsByDragging && event->buttons() != Qt::NoButton && state() != DraggingState &&
+        !canDragSelection()) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
 void CDView::startDrag(Qt::DropActions)
 {
     if (!model() || !selectionModel())
@@ -35,6 +79,12 @@ void CDView::startDrag(Qt::DropActions)
     QMimeData* mime = model()->mimeData({picked.first()});
     if (!mime)
         return;
+    // One drag per press: whatever the mouse does after it selects nothing.
+    m_pressedOnItem = false;
+    if (m_dragRunner) {
+        m_dragRunner(mime);
+        return;
+    }
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction, Qt::CopyAction);

@@ -3,6 +3,7 @@
 #include "models/titlecolumns.h"
 
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,69 @@ QFont windowFont()
                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     f.setPointSize(8);
     return f;
+}
+
+namespace {
+
+bool hasWindowFace(const QFont& f)
+{
+    const QFont face = windowFont();
+    return f.families() == face.families() && f.pointSize() == face.pointSize();
+}
+
+// Sets the face on w and on every widget of the same window inside it, and
+// keeps watching them for widgets added later.
+class WindowFace : public QObject {
+public:
+    static constexpr const char* kName = "lorvoWindowFace";
+
+    explicit WindowFace(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(kName));
+        apply(window);
+    }
+
+    void apply(QWidget* root)
+    {
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* w : std::as_const(widgets)) {
+            // Menus and dialogs opened from the window are windows of their own.
+            if (w->window() != m_window)
+                continue;
+            w->installEventFilter(this);
+            if (hasWindowFace(w->font()) && (w == m_window || w->testAttribute(Qt::WA_SetFont)))
+                continue;
+            // A widget's own weight (a bold list, a bold field) stays; the
+            // others take theirs from their parent.
+            QFont f = windowFont();
+            if (w->testAttribute(Qt::WA_SetFont) && w->font().bold())
+                f.setBold(true);
+            w->setFont(f);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget added under a watched one is complete once it is polished.
+        if (event->type() == QEvent::ChildPolished) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                apply(static_cast<QWidget*>(child));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void useWindowFace(QWidget* window)
+{
+    if (!window->findChild<QObject*>(QLatin1String(WindowFace::kName), Qt::FindDirectChildrenOnly))
+        new WindowFace(window);
 }
 
 void makeBold(QWidget* w)

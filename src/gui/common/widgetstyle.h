@@ -20,6 +20,11 @@ namespace lorvo {
 inline const QColor kListBackground(240, 250, 255);
 
 QFont windowFont();
+// Gives a window and every widget in it the window font, keeping each
+// widget's weight, now and for every widget added to it later. A widget made
+// without a parent, or under a style sheet, would otherwise keep the
+// application's default face. Call it once the window has built its children.
+void useWindowFace(QWidget* window);
 void makeBold(QWidget* w); // the window font, bold
 void paintListBackground(QWidget* w);
 // A group box with a bold blue caption; its contents keep their own look.

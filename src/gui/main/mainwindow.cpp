@@ -9,6 +9,7 @@
 #include "gui/common/dialogs.h"
 #include "models/icons.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/commands.h"
@@ -53,7 +54,6 @@
 #include <QUndoGroup>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace lorvo {
 
@@ -73,20 +73,6 @@ constexpr qint64 kListAfterFirstPaintBytes = qint64(64) << 20;
 
 // Category list columns; Id and Type are kept as decimal texts like the rows show them.
 enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
-
-// Letters typed or pasted into the filter appear in upper case, each as the
-// capital of the 8-bit code page the catalogue is written in (never two
-// letters for one, never a letter the code page lacks).
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar& c : input)
-            c = upperInCodePage(c);
-        return Acceptable;
-    }
-};
 
 char systemDecimalSeparator()
 {
@@ -110,10 +96,12 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     // The designed CDs start with the default capacity, so it is read before they are made.
     readDefaultCapacity();
     buildLayout();
+    // An explicit minimum, so the layout's own does not decide the start size.
+    applyMinimumSize();
     resize(kClientWidth, kClientHeight);
-    setMinimumSize(kMinFrameWidth - kAssumedFrameWidth, kMinFrameHeight - kAssumedFrameHeight);
     FormCreate();
     setWindowIcon(applicationIcon());
+    useWindowFace(this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -166,7 +154,10 @@ QWidget* TfrmMain::buildLeftColumn()
     m_efFilter = new QLineEdit;
     m_efFilter->setObjectName(QStringLiteral("efFilter"));
     m_efFilter->setMaxLength(kFilterMaxLength);
-    m_efFilter->setValidator(new UpperCaseValidator(m_efFilter));
+    // Letters typed or pasted appear in upper case, each as the capital of the
+    // code page the catalogue is written in (never two letters for one, never
+    // a letter the code page lacks).
+    m_efFilter->setValidator(new SearchTextValidator(m_efFilter, true, [this] { m_dialogs.beep(); }));
     makeBold(m_efFilter);
     setHint(m_efFilter, QStringLiteral("Filter"));
     connect(m_efFilter, &QLineEdit::textChanged, this, &TfrmMain::efFilterChange);
@@ -457,20 +448,28 @@ void TfrmMain::FormClose()
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_minimumFromFrame)
+    applyMinimumSize();
+    if (m_centred)
         return;
-    m_minimumFromFrame = true;
+    m_centred = true;
     if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    // The smallest size counts the whole window; the frame is known only once shown.
-    QTimer::singleShot(0, this, [this] {
-        // Without a frame (some platforms draw none) the whole minimum is the client's.
-        const QSize margins = frameGeometry().size() - geometry().size();
-        setMinimumSize(std::max(0, kMinFrameWidth - margins.width()), std::max(0, kMinFrameHeight - margins.height()));
-    });
+}
+
+void TfrmMain::applyMinimumSize()
+{
+    // The smallest size counts the whole window, frame included. The frame is
+    // known once the window manager has framed the shown window; until then,
+    // and where none is drawn, a usual frame stands for it.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (!isVisible() || frame.isNull())
+        frame = QSize(kAssumedFrameWidth, kAssumedFrameHeight);
+    const QSize minimum(std::max(0, kMinFrameWidth - frame.width()), std::max(0, kMinFrameHeight - frame.height()));
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -487,6 +486,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmMain::event(QEvent* event)
 {
+    // The window manager tells the frame once the window is framed; the window moves then.
+    if (event->type() == QEvent::Move)
+        applyMinimumSize();
     if (event->type() == QEvent::Paint && m_firstCategoryAfterPaint) {
         m_firstCategoryAfterPaint = false;
         // Queued, so that it runs once this paint has reached the screen.

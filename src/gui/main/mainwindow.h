@@ -106,6 +106,7 @@ private:
     void FormCreate();
     void FormClose();
     void readDefaultCapacity();
+    void applyMinimumSize();
     void wireDesignedCDs();
     void addHistoryActions();
     void refreshFitMarks();
@@ -132,7 +133,7 @@ private:
     char m_sep;
     qint32 m_defaultCapacity = 0;
     Comparison m_softwareComparison = Comparison::None;
-    bool m_minimumFromFrame = false;
+    bool m_centred = false;
     // A large catalogue's first category is chosen right after the window's
     // first paint (see FormCreate).
     bool m_firstCategoryAfterPaint = false;

@@ -5,6 +5,7 @@
 #include "gui/common/dialogs.h"
 #include "models/icons.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
 #include "models/findresultsmodel.h"
 
@@ -47,6 +48,7 @@ TfrmFind::TfrmFind(const Catalogue& catalogue, Dialogs& dialogs, char decimalSep
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(windowFont());
     buildLayout();
+    useWindowFace(this);
     resize(kWidth, kHeight);
 }
 
@@ -68,6 +70,7 @@ void TfrmFind::buildLayout()
     m_efTitle = new QLineEdit;
     m_efTitle->setObjectName(QStringLiteral("efTitle"));
     m_efTitle->setMaxLength(kTitleMaxLength);
+    m_efTitle->setValidator(new SearchTextValidator(m_efTitle, false, [this] { m_dialogs.beep(); }));
     makeBold(m_efTitle);
     setHint(m_efTitle, QStringLiteral("Title"));
     connect(m_efTitle, &QLineEdit::returnPressed, this, &TfrmFind::btnFindClick);

@@ -86,12 +86,7 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     layout->addWidget(gbRemarks, 1);
 
     m_hintPanel = addHintBar(layout);
-    // The captions' style sheet resolves the group's contents against the
-    // application's font, so they are given the window's face themselves.
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (!qobject_cast<QGroupBox*>(child))
-            child->setFont(windowFont());
-    }
+    useWindowFace(this);
 
     FormCreate();
 }

@@ -239,11 +239,14 @@ private slots:
         QTest::addColumn<QString>("omitted");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("software without Main.scl") << false << QString(kMainFile) << QByteArray("a") << true;
-        QTest::newRow("melodies without Melody.scl") << true << QString(kMelodyFile) << QByteArray("a") << true;
-        QTest::newRow("melody hits without Main.scl") << true << QString(kMainFile) << QByteArray("ab") << true;
+        QTest::addColumn<int>("kept");
+        QTest::newRow("software without Main.scl") << false << QString(kMainFile) << QByteArray("a") << true << 0;
+        QTest::newRow("melodies without Melody.scl") << true << QString(kMelodyFile) << QByteArray("a") << true << 0;
+        // The melodies read stay listed, none with an album.
+        QTest::newRow("melody hits without Main.scl") << true << QString(kMainFile) << QByteArray("ab") << true << 3;
         // Nothing to look up: Main.scl is not needed.
-        QTest::newRow("no melody hits without Main.scl") << true << QString(kMainFile) << QByteArray("xyz") << false;
+        QTest::newRow("no melody hits without Main.scl")
+            << true << QString(kMainFile) << QByteArray("xyz") << false << 0;
     }
     void missingFiles()
     {
@@ -251,6 +254,7 @@ private slots:
         QFETCH(QString, omitted);
         QFETCH(QByteArray, query);
         QFETCH(bool, fails);
+        QFETCH(int, kept);
         CatalogueFixture fx;
         fillSearchCatalogue(fx);
         fx.omitFile(omitted);
@@ -267,8 +271,13 @@ private slots:
             QCOMPARE(e.fileName(), fx.path(omitted));
             QVERIFY(!e.description().isEmpty());
         }
-        // Melodies whose albums could not be read are not listed half-filled.
-        QVERIFY(found.rows.empty());
+        QCOMPARE(int(found.rows.size()), kept);
+        for (const FoundTitle& row : found.rows) {
+            QVERIFY(TitleQuery(query, false).matches(found.titleText(row)));
+            QCOMPARE(row.album, -1);
+            QVERIFY(found.cdNameText(row).isEmpty());
+            QVERIFY(found.albumText(row).isEmpty());
+        }
         QVERIFY(found.albums.empty());
     }
 

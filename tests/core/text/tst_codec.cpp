@@ -67,6 +67,30 @@ private slots:
         QCOMPARE(toAnsi(text), bytes);
     }
 
+    void inCodePage_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("letter") << QStringLiteral("a") << true;
+        QTest::newRow("question mark") << QStringLiteral("?") << true;
+        QTest::newRow("e acute") << QStringLiteral(u"\u00e9") << true;
+        QTest::newRow("euro") << QStringLiteral(u"\u20ac") << true;
+        QTest::newRow("unassigned byte's C1 point") << QStringLiteral(u"\u0081") << true;
+        QTest::newRow("C1 point taken by another byte") << QStringLiteral(u"\u0080") << false;
+        QTest::newRow("a ogonek") << QStringLiteral(u"\u0105") << false;
+        QTest::newRow("cyrillic") << QStringLiteral(u"\u0414") << false;
+        QTest::newRow("high surrogate") << QString(QChar(0xD83D)) << false;
+        QTest::newRow("low surrogate") << QString(QChar(0xDE00)) << false;
+    }
+    void inCodePage()
+    {
+        // Exactly the characters that survive toAnsi as themselves.
+        QFETCH(QString, character);
+        QFETCH(bool, in);
+        QCOMPARE(isInCodePage(character.at(0)), in);
+        QCOMPARE(fromAnsi(toAnsi(character)) == character, in);
+    }
+
     // The collation itself belongs to the locale; what callers rely on is a
     // consistent three-way answer over the decoded text.
     void collationIsAConsistentOrder()

@@ -473,11 +473,14 @@ void TestCDSetEditing::changesKeepSelectionAndExpansion()
     h.controller->setViewMode(ViewMode::List);
     h.controller->selectRows(0, {0, 2});
 
-    // Adds and removals elsewhere leave the tree's selection and expansion
-    // alone, and a sort keeps the list's selection on its titles.
+    // Adds and removals elsewhere leave the tree's selection alone, removals
+    // its expansion too (an add opens the whole tree, in either mode), and a
+    // sort keeps the list's selection on its titles.
     QSignalSpy trees(h.controller, &CDSetWidget::cdTreeSelectionChanged);
     h.controller->addTitles({CDHarness::software("Epsilon", "1.0", 5)});
     QCOMPARE(trees.count(), 0);
+    QVERIFY(h.tree()->isExpanded(gamesIndex));
+    h.tree()->collapse(gamesIndex);
     h.controller->selectRows(0, {FindRowByID(h.cd().rows, "S1"), FindRowByID(h.cd().rows, "S5")});
     QCOMPARE(trees.count(), 0);
     h.controller->removeSelected();

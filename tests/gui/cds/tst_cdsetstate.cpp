@@ -28,6 +28,8 @@ private slots:
     void pastedTextLosesLineBreaks_data();
     void pastedTextLosesLineBreaks();
     void typingLimitLeavesLongerTextsWhole();
+    void pasteIsCutToTheLimit_data();
+    void pasteIsCutToTheLimit();
 };
 
 void TestCDSetState::startState()
@@ -297,6 +299,61 @@ void TestCDSetState::typingLimitLeavesLongerTextsWhole()
     QCOMPARE(h.w.efClient->text(), longClient);
     QTest::keyClick(h.w.efClient, Qt::Key_Backspace);
     QCOMPARE(h.w.efClient->text(), longClient.chopped(1));
+}
+
+void TestCDSetState::pasteIsCutToTheLimit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from"); // selection or cursor before the paste
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("label, at the end") << "efLabel"
+                                       << "ABC" << 3 << 0 << "12345678901234"
+                                       << "ABC12345678" << 11;
+    QTest::newRow("client, in the middle") << "efClient"
+                                           << "ABCD" << 2 << 0 << "123456789"
+                                           << "AB1234567CD" << 9;
+    QTest::newRow("line break removed first") << "efLabel"
+                                              << "AB" << 2 << 0 << "1\r\n2345678901234"
+                                              << "AB123456789" << 11;
+    QTest::newRow("over a selection") << "efClient"
+                                      << "ABCDEFGHIJK" << 1 << 9 << "123456789012"
+                                      << "A123456789K" << 10;
+    QTest::newRow("that fits, whole") << "efLabel"
+                                      << "AB" << 2 << 0 << "CDE"
+                                      << "ABCDE" << 5;
+    QTest::newRow("a longer text set by the program takes nothing")
+        << "efClient"
+        << "Very Long Client Name" << 4 << 0 << "XY"
+        << "Very Long Client Name" << 4;
+}
+
+void TestCDSetState::pasteIsCutToTheLimit()
+{
+    // A field with a length limit cuts a paste to fit, as typing stops at it.
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    CDHarness h;
+    auto* edit = h.window.findChild<QLineEdit*>(field);
+    edit->setText(before);
+    edit->setFocus();
+    edit->setSelection(from, length);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->cursorPosition(), cursor);
+    if (field == "efLabel")
+        QCOMPARE(h.cd().cdLabel, after.toLatin1());
+    else
+        QCOMPARE(h.controller->client(), after.toLatin1());
 }
 
 QTEST_MAIN(TestCDSetState)

@@ -15,7 +15,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -292,6 +294,44 @@ private slots:
         QCOMPARE(toAnsi(ef->text()), searched);
     }
 
+    // A character the code page lacks occurs in no title: typed or pasted it
+    // is refused with the beep of a refused key, never searched as "?".
+    void filterRefusesCharactersOutsideTheCodePage_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList all{"DOOM", "ADOBE DOCS", "Doom", "alpha", "ZETA", "BETA ?"};
+        QTest::newRow("typed") << false << QStringLiteral(u"\u0105") << QString() << all;
+        QTest::newRow("typed, beyond the BMP") << false << QStringLiteral(u"\U0001F600") << QString() << all;
+        QTest::newRow("pasted, the rest kept")
+            << true << QStringLiteral(u"b\u0105e") << QStringLiteral("BE") << QStringList{"BETA ?"};
+        QTest::newRow("pasted alone") << true << QStringLiteral(u"\u0105") << QString() << all;
+    }
+    void filterRefusesCharactersOutsideTheCodePage()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, listed);
+        m_fx->addSoftware(70, "BETA ?", 5000, "CD07", 1);
+        QVERIFY(m_fx->write());
+        auto w = open();
+        auto* ef = child<QLineEdit>(*w, "efFilter");
+        ef->setFocus();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(ef, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(ef, &press);
+        }
+        QCOMPARE(ef->text(), shown);
+        QCOMPARE(m_dialogs.kinds(), QStringList{"beep"});
+        QCOMPARE(titles(*w), listed);
+    }
+
     void looks()
     {
         // Every control has the window's 8-point face; the CD lists are
@@ -319,9 +359,35 @@ private slots:
             for (const char* size : {"12.3456", "179.334", "1234.567"})
                 QVERIFY2(list->fontMetrics().horizontalAdvance(QString::fromLatin1(size)) <= room, size);
         }
-        // The whole window keeps its smallest size also where no frame is drawn.
-        const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        QTRY_COMPARE(w->minimumSize() + frame, QSize(631, 480));
+    }
+
+    // The client area starts at 630 x 446. The whole window, frame included,
+    // may not be smaller than 631 x 480: with the frame the platform reports,
+    // or, where it reports none, a usual one of 8 x 34. A frame too thin for
+    // both numbers makes the client as large as the minimum asks.
+    void windowSize_data()
+    {
+        QTest::addColumn<bool>("frameless");
+        QTest::newRow("frame reported") << false;
+        QTest::newRow("no frame") << true;
+    }
+    void windowSize()
+    {
+        QFETCH(bool, frameless);
+        ProbeWindow w(m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
+        w.setWindowFlag(Qt::FramelessWindowHint, frameless);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(20); // queued moves and layout requests
+        const QSize frame = w.frameGeometry().size() - w.geometry().size();
+        QCOMPARE(frame.isNull(), frameless);
+        const QSize counted = frameless ? QSize(8, 34) : frame;
+        QCOMPARE(w.minimumSize() + counted, QSize(631, 480));
+        QCOMPARE(w.size(), QSize(630, 446).expandedTo(w.minimumSize()));
+        if (frameless)
+            QCOMPARE(w.size(), QSize(630, 446));
+        w.resize(100, 100);
+        QCOMPARE(w.size(), w.minimumSize());
     }
 
     void listHintIsTheChosenTitle()

@@ -1,11 +1,13 @@
 // The designed CDs in the real main window: start-up state, the Add, Remove,
 // New and CD Structure commands, Create Directory, drops from the software
 // list, the tab switch and the release of the trees at exit.
+#include "gui/cds/cdview.h"
 #include "gui/cds/integeredit.h"
 #include "mainwindowharness.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -444,6 +446,108 @@ private slots:
         // A new directory is shown expanded with everything else.
         for (const CDNode* node : h.cd().tree.preorder())
             QVERIFY(h.tree()->isExpanded(h.cds().cdSet().treeModel(0)->indexForNode(node)) || node->children().empty());
+    }
+
+    // Create Directory and Add open the whole tree again, a directory the
+    // user had closed included.
+    void commandsExpandTheWholeTree_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Create Directory") << "dir";
+        QTest::newRow("Add in tree mode") << "add";
+        QTest::newRow("Add in list mode") << "list add";
+    }
+    void commandsExpandTheWholeTree()
+    {
+        QFETCH(QString, command);
+        MainWindowHarness h(m_fx->folder());
+        h.click("btnTree");
+        h.makeDirectory(QStringLiteral("games"));
+        CDNode* games = h.childNamed(h.cd().tree.root(), "Games");
+        h.selectNode(games);
+        h.add({RowDOOM});
+        const QModelIndex gamesIndex = h.cds().cdSet().treeModel(0)->indexForNode(games);
+        h.tree()->collapse(gamesIndex);
+        QVERIFY(!h.tree()->isExpanded(gamesIndex));
+        h.selectNode(h.cd().tree.root());
+        if (command == QLatin1String("dir")) {
+            h.makeDirectory(QStringLiteral("tools"));
+        } else if (command == QLatin1String("add")) {
+            h.add({RowAdobe});
+        } else {
+            h.click("btnTree");
+            h.add({RowAdobe});
+            h.click("btnTree");
+        }
+        QCOMPARE(h.dialogs.kinds().count(QStringLiteral("error")), 0);
+        QVERIFY(h.tree()->isExpanded(gamesIndex));
+        QVERIFY(h.tree()->isExpanded(h.cds().cdSet().treeModel(0)->indexForNode(h.cd().tree.root())));
+    }
+
+    // A press that moves with the button held never selects the node under
+    // the mouse. From the root, which cannot be dragged, nothing happens at
+    // all; from another node its drag runs and, without a drop, the
+    // selection stays where the press put it.
+    void pressMoveKeepsTheSelection_data()
+    {
+        QTest::addColumn<QByteArray>("pressed"); // empty: below the last node
+        QTest::addColumn<QByteArray>("released");
+        QTest::addColumn<QByteArray>("selected");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("root onto a title") << QByteArray("R") << QByteArray("S30") << QByteArray("R") << false;
+        QTest::newRow("root onto a directory") << QByteArray("R") << QByteArray("D1") << QByteArray("R") << false;
+        QTest::newRow("title onto the root") << QByteArray("S30") << QByteArray("R") << QByteArray("S30") << true;
+        QTest::newRow("directory onto a title") << QByteArray("D1") << QByteArray("S30") << QByteArray("D1") << true;
+        QTest::newRow("empty area onto a title") << QByteArray() << QByteArray("S30") << QByteArray("R") << false;
+    }
+    void pressMoveKeepsTheSelection()
+    {
+        QFETCH(QByteArray, pressed);
+        QFETCH(QByteArray, released);
+        QFETCH(QByteArray, selected);
+        QFETCH(bool, drags);
+        MainWindowHarness h(m_fx->folder());
+        h.click("btnTree");
+        h.makeDirectory(QStringLiteral("games"));
+        h.add({RowDOOM});
+        QCOMPARE(h.treeText(), kBaseTree);
+        h.selectNode(h.cd().tree.root());
+        h.dialogs.clear();
+
+        auto* view = qobject_cast<CDView*>(h.tree());
+        QVERIFY(view);
+        int started = 0;
+        view->setDragRunner([&started](QMimeData* mime) {
+            delete mime;
+            ++started; // a drag that ends without a drop
+        });
+        QWidget* viewport = view->viewport();
+        const auto at = [&h, viewport](const QByteArray& id) {
+            return id.isEmpty() ? QPoint(10, viewport->height() - 4)
+                                : lorvo::test::nodeCentre(h, h.cd().tree.FindNodeByID(id));
+        };
+        const QPoint from = at(pressed);
+        const QPoint to = at(released);
+        QVERIFY(!pressed.isEmpty() || !view->indexAt(from).isValid());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, p, viewport->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+
+        QCOMPARE(h.selectedNodeId(), selected);
+        QCOMPARE(started, drags ? 1 : 0);
+        QCOMPARE(h.treeText(), kBaseTree);
+        // The next command lands where the selection is.
+        h.selectSoftware({RowAdobe});
+        h.click("btnAdd");
+        if (selected == "R") {
+            QCOMPARE(h.dialogs.kinds(), QStringList());
+            QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{Games:D1,DOOM:S30,ADOBE DOCS:S10}"));
+        }
     }
 
     void treeModeAddsIntoDirectory()

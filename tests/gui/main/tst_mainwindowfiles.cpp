@@ -1,6 +1,7 @@
 // Saved-CD files through the real main window (Save, Save All, Open, files
 // dropped on the window) and the details panel and hints of the CD views.
 #include "gui/cds/integeredit.h"
+#include "gui/savedcd/savedcdcommands.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/fullscreen.h"
 #include "gui/savedcd/savedcdcommands.h"
@@ -176,6 +177,40 @@ private slots:
         QCOMPARE(h.cd(2).cdFileName, QString());
         QCOMPARE(h.filePanel(), shown);
         QVERIFY(h.dialogs.unanswered().isEmpty());
+    }
+
+    // A loaded CD's tree is made anew with its root selected, as after New,
+    // so the next Add or Create Directory lands under the root.
+    void loadSelectsTheRoot_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("Open") << "open";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("command line") << "command line";
+    }
+    void loadSelectsTheRoot()
+    {
+        QFETCH(QString, wire);
+        MainWindowHarness h(m_fx->folder());
+        const QString file = m_fx->path(QStringLiteral("backup.lrv"));
+        composeAndSave(h, file);
+        h.selectNode(h.childNamed(h.cd().tree.root(), "Games")->children().front().get());
+        QCOMPARE(h.selectedNodeId(), QByteArray("S20"));
+        if (wire == QLatin1String("open")) {
+            h.dialogs.queueOpenFile(file);
+            h.click("btnOpen");
+        } else if (wire == QLatin1String("drop")) {
+            dropFiles(h, {file});
+        } else {
+            h.w().savedCDs()->openStartFiles({file});
+        }
+        QCOMPARE(h.cd().cdFileName, file);
+        QCOMPARE(h.selectedNodeId(), QByteArray("R"));
+        QVERIFY(h.tree()->selectionModel()->isSelected(h.tree()->model()->index(0, 0)));
+        h.selectSoftware({RowAdobe});
+        h.click("btnAdd");
+        QCOMPARE(h.treeText(), QStringLiteral("BACKUP:R{DOOM:S30,alpha:S40,Games:D1{Doom:S20},ADOBE DOCS:S10}"));
+        QVERIFY(!h.dialogs.kinds().contains(QStringLiteral("error")));
     }
 
     void droppedFiles_data()

@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -267,7 +268,6 @@ private slots:
         QTest::newRow("e acute does not find E acute") << false << QString::fromUtf8("é") << false << QStringList{};
         QTest::newRow("E acute") << false << QString::fromUtf8("É") << true << QStringList{QString::fromUtf8("ÉTUDE")};
         QTest::newRow("no hit") << false << "xyz" << false << QStringList{};
-        QTest::newRow("outside the code page") << false << QString::fromUtf8("ł") << false << QStringList{};
         QTest::newRow("melodies ab anywhere")
             << true << "ab" << false << QStringList{"Abandoned", "Fabulous", "Kebab song"};
         QTest::newRow("melodies ab from the start") << true << "AB" << true << QStringList{"Abandoned"};
@@ -292,6 +292,46 @@ private slots:
         QCOMPARE(shown, found);
         QCOMPARE(items(f), QString::number(found.size()));
         QVERIFY(env.h->dialogs.calls().isEmpty());
+    }
+
+    // A character the code page lacks occurs in no title: typed or pasted it
+    // is refused with the beep of a refused key, never searched as "?".
+    void refusesCharactersOutsideTheCodePage_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("typed") << false << QStringLiteral(u"\u0142") << QString() << QStringList{};
+        QTest::newRow("pasted, the rest kept")
+            << true << QStringLiteral(u"a\u0142b") << QStringLiteral("ab") << QStringList{"ABBA", "Crab"};
+    }
+    void refusesCharactersOutsideTheCodePage()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, found);
+        FindEnv env;
+        env.fx.addSoftware(5, "What?", 1000, "CD05", 1);
+        QVERIFY(env.fx.write());
+        TfrmFind* f = env.open();
+        QLineEdit* ef = child<QLineEdit>(f, "efTitle");
+        ef->setFocus();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(ef, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(ef, &press);
+        }
+        QCOMPARE(ef->text(), shown);
+        QCOMPARE(env.h->dialogs.kinds(), QStringList{"beep"});
+        QTest::keyClick(ef, Qt::Key_Return);
+        QStringList shownTitles = titles(f);
+        shownTitles.sort();
+        QCOMPARE(shownTitles, found);
+        QCOMPARE(items(f), QString::number(found.size()));
     }
 
     // The Find button runs the same search as Enter; an empty text changes nothing.
@@ -550,14 +590,18 @@ private slots:
     {
         QTest::addColumn<QString>("removed");
         QTest::addColumn<bool>("melodies");
-        QTest::newRow("Main.scl, software") << QString(kMainFile) << false;
-        QTest::newRow("Melody.scl, melodies") << QString(kMelodyFile) << true;
-        QTest::newRow("Main.scl, melody albums") << QString(kMainFile) << true;
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("Main.scl, software") << QString(kMainFile) << false << QStringList{};
+        QTest::newRow("Melody.scl, melodies") << QString(kMelodyFile) << true << QStringList{};
+        // The melodies read before the album lookup failed stay, without album data.
+        QTest::newRow("Main.scl, melody albums")
+            << QString(kMainFile) << true << QStringList{"Abandoned", "Fabulous", "Kebab song"};
     }
     void missingFileWhileOpen()
     {
         QFETCH(QString, removed);
         QFETCH(bool, melodies);
+        QFETCH(QStringList, kept);
         FindEnv env;
         TfrmFind* f = env.open();
         if (melodies)
@@ -572,7 +616,11 @@ private slots:
         QVERIFY2(env.h->dialogs.texts("error").constFirst().contains(env.fx.path(removed)),
                  qPrintable(env.h->dialogs.texts("error").constFirst()));
         QCOMPARE(items(f), before);
-        QCOMPARE(f->resultsModel()->rowCount(), 0);
+        QStringList shown = titles(f);
+        shown.sort();
+        QCOMPARE(shown, kept);
+        for (int col : {int(FindResultsModel::CDName), int(FindResultsModel::Album)})
+            QCOMPARE(column(f, col), QStringList(kept.size(), QString()));
         QVERIFY(f->isVisible());
 
         QVERIFY(QFile::rename(env.fx.path(removed) + ".away", env.fx.path(removed)));

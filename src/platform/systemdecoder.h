@@ -1,0 +1,22 @@
+#pragma once
+// The system's converter for the double-byte code pages (932, 936, 949, 950,
+// 1361): iconv where the C library has it, the code page functions on
+// Windows, none elsewhere.
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+namespace lorvo {
+
+class MultiByteDecoder {
+public:
+    virtual ~MultiByteDecoder() = default;
+    // The character of one byte or of a lead and a trail byte; empty when
+    // the bytes are not a character of the code page.
+    virtual QString decode(QByteArrayView bytes) = 0;
+};
+
+// The system's decoder for codePage; nullptr where the system has none.
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage);
+
+} // namespace lorvo

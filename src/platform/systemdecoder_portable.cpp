@@ -1,0 +1,11 @@
+// Systems without a code page converter of their own.
+#include "platform/systemdecoder.h"
+
+namespace lorvo {
+
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int)
+{
+    return nullptr;
+}
+
+} // namespace lorvo
