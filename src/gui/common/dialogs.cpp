@@ -1,5 +1,7 @@
 #include "gui/common/dialogs.h"
 
+#include "core/catalogue/fileerror.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +14,11 @@
 #include <memory>
 
 namespace lorvo {
+
+void Dialogs::fileError(QWidget* parent, const FileError& failure)
+{
+    error(parent, failure.message());
+}
 
 namespace {
 

@@ -334,7 +334,7 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
 
     // Dropped over Tools, the titles still go under the selected node.
     CDTreeModel* model = h.controller->cdSet().treeModel(0);
-    const std::unique_ptr<QMimeData> mime(packTitleRows("lvMain", {CDHarness::software("Doom", "50.0", 42)}));
+    const std::unique_ptr<QMimeData> mime(packTitleRows({CDHarness::software("Doom", "50.0", 42)}));
     const QModelIndex overTools = model->indexForNode(tools);
     QVERIFY(model->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
     QVERIFY(model->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
@@ -350,21 +350,20 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
 
 void TestCDSetEditing::dropSources_data()
 {
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("source");
     QTest::addColumn<bool>("adds");
-    QTest::newRow("software list") << "lvMain" << true;
-    QTest::newRow("find results") << "lvResult" << true;
-    QTest::newRow("melodies") << "lvMelody" << true;
-    QTest::newRow("another list") << "lvOther" << false;
+    QTest::newRow("a list of the catalogue") << kFromCatalogue << true;
+    QTest::newRow("another designed CD") << 1 << false;
+    QTest::newRow("the same designed CD") << 0 << false;
 }
 
 void TestCDSetEditing::dropSources()
 {
-    // Every list's payload is accepted; only the three known lists add.
-    QFETCH(QString, source);
+    // Every list's payload is accepted; only titles from the catalogue's lists add.
+    QFETCH(int, source);
     QFETCH(bool, adds);
     CDHarness h;
-    const std::unique_ptr<QMimeData> mime(packTitleRows(source, {CDHarness::software("Doom", "50.0", 42)}));
+    const std::unique_ptr<QMimeData> mime(packTitleRows({CDHarness::software("Doom", "50.0", 42)}, source));
     CDListModel* list = h.controller->cdSet().listModel(0);
     QVERIFY(list->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
     QVERIFY(list->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
