@@ -35,7 +35,8 @@ struct WholeFile {
 };
 
 // Reads an open device from where it stands to its end, at most maxBytes
-// (then `oversize`); `name` names it in a FileError (Read) when a read fails.
+// (then `oversize`, and the device may stand past what was kept); `name`
+// names it in a FileError (Read) when a read fails.
 WholeFile readWhole(QIODevice& device, const QString& name, qint64 maxBytes, Oversize oversize);
 // Opens the file, reads it whole as readWhole does and closes it. Throws FileError.
 WholeFile readWholeFile(const QString& path, qint64 maxBytes, Oversize oversize);

@@ -294,18 +294,19 @@ OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep
         QFile file(path);
         openForReading(file);
         // Refuse a foreign file by its first line before reading all of it.
-        const qsizetype headSize = kSignature.size() + 2;
-        const QByteArray head = readWhole(file, path, headSize, Oversize::Cut).bytes;
+        const QByteArray head = file.peek(kSignature.size() + 2);
+        if (file.error() != QFileDevice::NoError)
+            throw FileError(path, file.errorString(), FileError::Operation::Read);
         const bool signatureLine =
             head.startsWith(kSignature) && (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
                                             head.mid(kSignature.size(), 2) == "\r\n");
         if (!signatureLine)
             return OpenResult{};
-        const WholeFile rest = readWhole(file, path, kMaxSavedCDFileBytes - head.size(), Oversize::Cut);
+        WholeFile whole = readWhole(file, path, kMaxSavedCDFileBytes, Oversize::Refuse);
         // Past the bound a file is no saved CD this program can hold.
-        if (rest.oversize)
+        if (whole.oversize)
             return OpenResult{};
-        bytes = head + rest.bytes;
+        bytes = std::move(whole.bytes);
     } catch (const FileError& error) {
         return openError(error.message());
     }

@@ -79,6 +79,7 @@ private slots:
     void skipMessagesBounded();
     void writtenCDsReadBack_data();
     void writtenCDsReadBack();
+    void oversizeFileIsNoSavedCD();
     void codeSpellingKept_data();
     void codeSpellingKept();
 
@@ -702,6 +703,19 @@ void TestSavedCDReader::writtenCDsReadBack()
 }
 
 QTEST_GUILESS_MAIN(TestSavedCDReader)
+void TestSavedCDReader::oversizeFileIsNoSavedCD()
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, exampleFile());
+    QFile grow(path);
+    QVERIFY(grow.resize(kMaxSavedCDFileBytes + 1)); // sparse: takes no room on the disk
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    QCOMPARE(openSavedCD(cd, path, *m_catalogue, '.').status, OpenResult::WrongFormat);
+    QCOMPARE(snapshot(cd), before);
+}
+
 // A code spelled otherwise than the program writes it names the same title:
 // the title counts as on the CD for Add, and the ID is saved as it was read.
 void TestSavedCDReader::codeSpellingKept_data()

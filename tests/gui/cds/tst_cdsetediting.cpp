@@ -1,5 +1,6 @@
 // Adding, removing, sorting, the list/tree switch and drops on the CD views.
 #include "cdharness.h"
+#include "core/text/numbers.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -64,12 +65,18 @@ void TestCDSetEditing::addThreeInListMode()
 {
     CDHarness h;
     QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
+    QSignalSpy changes(h.controller, &CDSetWidget::titlesChanged);
     h.controller->addTitles(three());
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(h.controller->cdSet().listModel(0)->rowCount(), 3);
     QCOMPARE(childTexts(h.cd().tree.root()), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(h.selectedTitles(), QList<QByteArray>{"Gamma"});
     QCOMPARE(refreshes.count(), 1);
+    // The signal names the CD and carries the free space the label shows.
+    QCOMPARE(refreshes.first().at(0).toInt(), 0);
+    QCOMPARE(refreshes.first().at(1).value<std::optional<qint64>>(), std::optional<qint64>(615 * kUnitsPerMb));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().at(0).toInt(), 0);
     QCOMPARE(h.freeText(), QStringLiteral("615"));
     QVERIFY(h.dialogs.calls().isEmpty());
     // The new nodes are visible in the expanded tree.
