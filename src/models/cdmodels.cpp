@@ -138,8 +138,8 @@ bool CDListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    if (const std::optional<TitleRows> payload = unpackTitleRows(data); payload && m_onTitles)
-        m_onTitles(*payload);
+    if (const std::optional<TitleRows> payload = unpackTitleRows(data))
+        emit titlesDropped(*payload);
     return true;
 }
 
@@ -270,14 +270,16 @@ QVariant CDTreeModel::data(const QModelIndex& index, int role) const
         // The kind of a node shows in its colour; the tree's delegate draws a
         // selected node in white instead.
         switch (node->kind()) {
-        case 'R':
+        case IdKind::Root:
             return QBrush(QColor(255, 0, 0));
-        case 'D':
+        case IdKind::Directory:
             return QBrush(QColor(0, 0, 0));
-        case 'S':
+        case IdKind::Software:
             return QBrush(QColor(0, 0, 255));
-        case 'M':
+        case IdKind::Melody:
             return QBrush(QColor(0, 128, 0));
+        case IdKind::Other:
+            break;
         }
         break;
     }
@@ -290,7 +292,7 @@ Qt::ItemFlags CDTreeModel::flags(const QModelIndex& index) const
     if (!node)
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
-    if (node->kind() != 'R')
+    if (node->kind() != IdKind::Root)
         f |= Qt::ItemIsDragEnabled; // the root never moves
     if (isRenamable(node))
         f |= Qt::ItemIsEditable;
@@ -372,12 +374,11 @@ bool CDTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     if (data->hasFormat(titleRowsType())) {
-        if (const std::optional<TitleRows> payload = unpackTitleRows(data); payload && m_onTitles)
-            m_onTitles(*payload);
+        if (const std::optional<TitleRows> payload = unpackTitleRows(data))
+            emit titlesDropped(*payload);
         return true;
     }
-    if (m_onNode)
-        m_onNode(draggedNode(data), nodeForIndex(parent));
+    emit nodeDropped(draggedNode(data), nodeForIndex(parent));
     return true;
 }
 

@@ -13,15 +13,13 @@
 #include <QHash>
 #include <QIcon>
 #include <functional>
+#include <optional>
 
 namespace lorvo {
 
 struct DesignedCD;
 class CDNode;
 class CDTree;
-
-// Where dropped title rows go: the CD set's add (it decides by the source).
-using TitlesDropHandler = std::function<void(const TitleRows&)>;
 
 class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
@@ -31,7 +29,6 @@ public:
     ~CDListModel() override;
 
     DesignedCD& cd() const { return m_cd; }
-    void setTitlesDropHandler(TitlesDropHandler handler) { m_onTitles = std::move(handler); }
 
     QModelIndex indexForRow(int row, int column = Title) const; // invalid when out of range
     int rowForIndex(const QModelIndex& index) const;            // -1 when invalid
@@ -48,6 +45,10 @@ public:
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
+signals:
+    // Title rows were dropped on the list (what becomes of them is the CD set's call).
+    void titlesDropped(const lorvo::TitleRows& payload);
+
 private:
     void rowsAboutToBeInserted(int first, int last) override;
     void rowsInserted() override;
@@ -59,7 +60,6 @@ private:
     void rowsReset() override;
 
     DesignedCD& m_cd;
-    TitlesDropHandler m_onTitles;
     QModelIndexList m_reordering;      // persistent indexes held during a sort
     mutable QHash<int, QIcon> m_icons; // made once, not for every painted row
 };
@@ -75,12 +75,9 @@ public:
     ~CDTreeModel() override;
 
     CDTree& tree() const { return m_tree; }
-    void setTitlesDropHandler(TitlesDropHandler handler) { m_onTitles = std::move(handler); }
-    // A node dropped on a node of the same tree that accepts it.
-    using NodeDropHandler = std::function<void(CDNode* node, CDNode* target)>;
-    void setNodeDropHandler(NodeDropHandler handler) { m_onNode = std::move(handler); }
     // A text confirmed in a node's in-place editor (the root and directories
-    // are editable); returns whether the node took it.
+    // are editable) goes here; it answers whether the node took it, so the
+    // one handler stays a function rather than a signal.
     using RenameHandler = std::function<bool(CDNode* node, const QString& text)>;
     void setRenameHandler(RenameHandler handler) { m_onRename = std::move(handler); }
 
@@ -105,6 +102,12 @@ public:
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
+signals:
+    // Title rows were dropped on the tree.
+    void titlesDropped(const lorvo::TitleRows& payload);
+    // A node was dropped on a node of the same tree that accepts it.
+    void nodeDropped(lorvo::CDNode* node, lorvo::CDNode* target);
+
 private:
     void nodeAboutToBeAdded(const CDNode* parent, int row) override;
     void nodeAdded() override;
@@ -119,8 +122,6 @@ private:
     void treeReset() override;
 
     CDTree& m_tree;
-    TitlesDropHandler m_onTitles;
-    NodeDropHandler m_onNode;
     RenameHandler m_onRename;
     bool m_moving = false; // a move that the view may not show (beginMoveRows refused)
     mutable QHash<int, QIcon> m_icons;

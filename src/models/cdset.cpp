@@ -50,7 +50,7 @@ void CDSet::setViewMode(ViewMode mode)
     emit viewModeChanged(mode);
 }
 
-std::optional<qint64> CDSet::freeSpace(int index) const
+SizeAmount CDSet::freeSpace(int index) const
 {
     const DesignedCD& c = cd(index);
     return FreeSpace(c.rows, qint64(c.cdCapacity) * kUnitsPerMb, m_sep);

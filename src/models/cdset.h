@@ -45,8 +45,8 @@ public:
     ViewMode viewMode() const { return m_mode; }
     void setViewMode(ViewMode mode);
 
-    // Capacity minus the sizes, nothing when a size text is not a number.
-    std::optional<qint64> freeSpace(int index) const;
+    // Capacity minus the sizes, or why there is none.
+    SizeAmount freeSpace(int index) const;
 
     AddReport add(int index, const std::vector<CDRow>& candidates, CDNode* selected);
     void removeRows(int index, const std::vector<int>& rows);

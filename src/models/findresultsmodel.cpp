@@ -9,7 +9,7 @@ namespace lorvo {
 FindResultsModel::FindResultsModel(char decimalSeparator, QObject* parent)
     : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"),
                       QStringLiteral("Album"), QStringLiteral("Code")},
-                     Size, QStringLiteral("lvResult"), parent),
+                     Size, parent),
       m_sep(decimalSeparator), m_softwareIcon(imageListIcon(Image::Software)), m_melodyIcon(imageListIcon(Image::Melody))
 {
 }

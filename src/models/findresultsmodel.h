@@ -30,7 +30,6 @@ public:
 
     const FoundTitle& rowAt(int row) const { return m_found.rows[size_t(m_order[size_t(row)])]; }
     QByteArray sizeTextAt(int row) const;
-    QByteArrayView albumTextAt(int row) const { return m_found.albumText(rowAt(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

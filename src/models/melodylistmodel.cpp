@@ -11,8 +11,7 @@
 namespace lorvo {
 
 MelodyListModel::MelodyListModel(char decimalSeparator, QObject* parent)
-    : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Cod")}, Size,
-                     QString::fromLatin1(kMelodyListName), parent),
+    : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("Cod")}, Size, parent),
       m_sep(decimalSeparator), m_melodyIcon(imageListIcon(kImageMelody))
 {
 }

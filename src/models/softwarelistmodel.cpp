@@ -12,7 +12,7 @@
 namespace lorvo {
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
-    : TitleRowsModel(captions(), Size, QStringLiteral("lvMain"), parent), m_sep(decimalSeparator),
+    : TitleRowsModel(captions(), Size, parent), m_sep(decimalSeparator),
       m_softwareIcon(imageListIcon(Image::Software))
 {
     // Only italics is set, so the view's own font (bold or not) stays under it.
@@ -198,7 +198,7 @@ CDRow SoftwareListModel::cdRowAt(int row) const
 {
     const SoftwareRow r = rowAt(row);
     return CDRow{r.title.toByteArray(), sizeText(r.size, m_sep), r.cdName.toByteArray(),
-                 QByteArray("S") + QByteArray::number(r.code)};
+                 TitleId::software(r.code).text()};
 }
 
 } // namespace lorvo

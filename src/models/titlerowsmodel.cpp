@@ -7,9 +7,8 @@
 
 namespace lorvo {
 
-TitleRowsModel::TitleRowsModel(QStringList captions, int sizeColumn, QString source, QObject* parent)
-    : QAbstractTableModel(parent), m_captions(std::move(captions)), m_sizeColumn(sizeColumn),
-      m_source(std::move(source))
+TitleRowsModel::TitleRowsModel(QStringList captions, int sizeColumn, QObject* parent)
+    : QAbstractTableModel(parent), m_captions(std::move(captions)), m_sizeColumn(sizeColumn)
 {
 }
 
@@ -66,7 +65,7 @@ QStringList TitleRowsModel::mimeTypes() const
 
 QMimeData* TitleRowsModel::mimeData(const QModelIndexList& indexes) const
 {
-    return packTitleRows(m_source, titleRows(indexes));
+    return packTitleRows(titleRows(indexes));
 }
 
 Qt::DropActions TitleRowsModel::supportedDragActions() const

@@ -14,8 +14,7 @@ namespace lorvo {
 class TitleRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // source: the objectName of the list that shows the model, carried by its drags.
-    TitleRowsModel(QStringList captions, int sizeColumn, QString source, QObject* parent = nullptr);
+    TitleRowsModel(QStringList captions, int sizeColumn, QObject* parent = nullptr);
 
     // The rows at the given indexes as a designed CD holds them, in list
     // order, each row once.
@@ -40,7 +39,6 @@ protected:
 private:
     QStringList m_captions;
     int m_sizeColumn;
-    QString m_source;
 };
 
 } // namespace lorvo

@@ -1,6 +1,6 @@
 #include "readers/jpegloader.h"
 
-#include "core/catalogue/fileerror.h"
+#include "core/catalogue/fileread.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,22 +229,18 @@ LoadedPicture decodeJpeg(QByteArrayView data, QSize box, bool enlarge, const QSt
 LoadedPicture loadJpegFile(const QString& path, QSize box, bool enlarge)
 {
     LoadedPicture out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.error = FileError(path, file.errorString()).message();
+    WholeFile file;
+    try {
+        file = readWholeFile(path, kMaxPictureFileBytes, Oversize::Refuse);
+    } catch (const FileError& e) {
+        out.error = e.message();
         return out;
     }
-    if (file.size() > kMaxPictureFileBytes) {
+    if (file.oversize) {
         out.error = pictureMessage(path, QStringLiteral("The file is too large for a picture."));
         return out;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.error = FileError(path, file.errorString(), FileError::Operation::Read).message();
-        return out;
-    }
-    file.close();
-    return decodeJpeg(data, box, enlarge, path);
+    return decodeJpeg(file.bytes, box, enlarge, path);
 }
 
 } // namespace lorvo

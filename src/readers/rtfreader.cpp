@@ -1,5 +1,6 @@
 #include "readers/rtfreader.h"
 
+#include "core/catalogue/fileread.h"
 #include "core/text/codec.h"
 #include "readers/codepages.h"
 #include "readers/multibytedecoder.h"
@@ -1221,25 +1222,10 @@ void readRtf(QByteArrayView rtf, QTextDocument& doc)
     doc.setUndoRedoEnabled(undo);
 }
 
-bool loadRtfFile(const QString& path, QTextDocument& doc)
+void loadRtfFile(const QString& path, QTextDocument& doc)
 {
     doc.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, kRtfMaxFileSize)));
-    char chunk[64 * 1024];
-    while (bytes.size() < kRtfMaxFileSize) {
-        const qint64 got = file.read(chunk, std::min<qint64>(sizeof chunk, kRtfMaxFileSize - bytes.size()));
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytes.append(chunk, qsizetype(got));
-    }
-    readRtf(bytes, doc);
-    return true;
+    readRtf(readWholeFile(path, kRtfMaxFileSize, Oversize::Cut).bytes, doc);
 }
 
 } // namespace lorvo

@@ -18,6 +18,8 @@
 // control words and numbers of any length take bounded memory, and a
 // truncated or unbalanced document shows what was read up to where it breaks;
 // the document ends with its outermost group, whatever a damaged file has after it.
+#include "core/catalogue/fileerror.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -34,8 +36,8 @@ inline constexpr qint64 kRtfMaxFileSize = 16 * 1024 * 1024;
 // with "{\rtf" are shown as plain Windows-1252 text.
 void readRtf(QByteArrayView rtf, QTextDocument& doc);
 
-// Reads the file into `doc`. False, with `doc` left empty, when the file cannot
-// be opened or read.
-bool loadRtfFile(const QString& path, QTextDocument& doc);
+// Reads the file (up to kRtfMaxFileSize) into `doc`. Throws FileError, with
+// `doc` left empty, when the file cannot be opened or read.
+void loadRtfFile(const QString& path, QTextDocument& doc);
 
 } // namespace lorvo

@@ -272,14 +272,20 @@ void TestRtfReader::files()
     }
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("old"));
-    QCOMPARE(loadRtfFile(path, doc), loaded);
+    bool read = true;
+    try {
+        loadRtfFile(path, doc);
+    } catch (const FileError&) {
+        read = false;
+    }
+    QCOMPARE(read, loaded);
     QCOMPARE(describe(doc), loaded ? QStringLiteral("[from file|i]") : QString());
 }
 
 void TestRtfReader::demoRemarks()
 {
     QTextDocument doc;
-    QVERIFY(loadRtfFile(QStringLiteral(LORVO_DEMO_REMARKS), doc));
+    loadRtfFile(QStringLiteral(LORVO_DEMO_REMARKS), doc);
     const QString text = doc.toPlainText();
     QVERIFY2(text.startsWith(QStringLiteral("Brightwave Media Services\n")), qPrintable(text.left(80)));
     // Nothing of the tables or control words leaks into the text.

@@ -35,9 +35,7 @@ int sign(qint64 v)
 void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector<MelodyRow>& rows)
 {
     QFile file(catalogue.filePath(kMelodyFile));
-    // Unbuffered: the chunks go straight from the system into our buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(file.fileName(), file.errorString());
+    openForReading(file);
     readAlbumMelodies(file, file.fileName(), albumCode, rows);
 }
 
@@ -109,14 +107,7 @@ QByteArray albumCDName(QByteArrayView cdName)
 CDRow melodyCDRow(const MelodyRow& row, char sep, const QByteArray& albumCDName)
 {
     return CDRow{row.titleText().toByteArray(), sizeText(row.size, sep), albumCDName,
-                 QByteArray("M") + QByteArray::number(row.code)};
-}
-
-std::optional<qint32> softwareCodeOf(QByteArrayView id)
-{
-    if (id.isEmpty() || id[0] != 'S')
-        return std::nullopt;
-    return parseWhole32(id.sliced(1));
+                 TitleId::melody(row.code).text()};
 }
 
 std::optional<qint32> categoryTypeOf(const Catalogue& catalogue, qint32 code)

@@ -57,10 +57,6 @@ QByteArray albumCDName(QByteArrayView cdName);
 // name, and the ID "M" followed by its code.
 CDRow melodyCDRow(const MelodyRow& row, char sep, const QByteArray& albumCDName);
 
-// The software code in a designed-CD ID "S<code>"; nothing for the root, a
-// directory, a melody, or an ID whose code is not a number.
-std::optional<qint32> softwareCodeOf(QByteArrayView id);
-
 // The Type of the category of software title `code`: FindSoftware, then
 // FindCategory on its CategoryId. Nothing when either finds no record.
 // Throws FileError.

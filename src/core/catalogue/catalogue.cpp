@@ -29,13 +29,6 @@ inline qint64 int64At(const char* p)
 
 std::atomic<quint64> g_recordScans{0};
 
-void openForReading(QFile& file)
-{
-    // Unbuffered: the chunks go straight from the system into our buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(file.fileName(), file.errorString());
-}
-
 template <typename F> void scanFile(const QString& path, int recordSize, F&& onRecord)
 {
     QFile file(path);

@@ -3,6 +3,7 @@
 // reads it sequentially in chunks from the start and closes it before
 // returning; nothing is cached. Failures to open or read throw FileError.
 #include "core/catalogue/fileerror.h"
+#include "core/catalogue/fileread.h"
 #include "core/catalogue/records.h"
 #include "core/catalogue/softwarerows.h"
 
@@ -25,11 +26,6 @@ inline constexpr const char* kMelodyFile = "Melody.scl";
 inline constexpr const char* kInfoFile = "info.txt";
 inline constexpr const char* kRemarksFile = "Remarks.rtf";
 inline constexpr const char* kPlaceholderPicture = "NoPic.jpg";
-
-// Record files are read in chunks of the whole records that fit in this many
-// bytes: large enough that system calls are a small part of a pass, small
-// enough to stay in the processor's cache while the records are looked at.
-inline constexpr qsizetype kReadChunkBytes = 256 * 1024;
 
 // Calls onRecord(const char* record) for each whole record of the file, in file
 // order, reading in chunks (kReadChunkBytes). A tail shorter than one record is

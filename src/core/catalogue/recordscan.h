@@ -1,8 +1,8 @@
 #pragma once
 // The chunked record reader behind every pass over a record file, as a
 // template so that a hot loop's per-record work is inlined into it.
-#include "core/catalogue/catalogue.h"
 #include "core/catalogue/fileerror.h"
+#include "core/catalogue/fileread.h"
 
 #include <QIODevice>
 #include <QString>
@@ -10,9 +10,6 @@
 #include <memory>
 
 namespace lorvo {
-
-// The chunk of a line-by-line text read.
-inline constexpr qsizetype kChunkBytes = 64 * 1024;
 
 // Counts one pass for recordScanCount() (scancounter.h).
 void noteRecordScan();

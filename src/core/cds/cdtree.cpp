@@ -41,20 +41,19 @@ int TCDStructure::liveCount()
 
 int imageForId(QByteArrayView id)
 {
-    if (id.isEmpty())
-        return -1;
-    switch (id.at(0)) {
-    case 'R':
+    switch (idKind(id)) {
+    case IdKind::Root:
         return kImageRoot;
-    case 'D':
+    case IdKind::Directory:
         return kImageDirectory;
-    case 'S':
+    case IdKind::Software:
         return kImageSoftware;
-    case 'M':
+    case IdKind::Melody:
         return kImageMelody;
-    default:
-        return -1;
+    case IdKind::Other:
+        break;
     }
+    return -1;
 }
 
 CDNode::CDNode(const CDTree* owner, CDNode* parent, QByteArray text, QByteArray id)
@@ -96,7 +95,7 @@ void CDTree::CreateRoot(const QByteArray& label)
         return;
     if (m_observer)
         m_observer->treeAboutToBeReset();
-    m_root = std::make_unique<CDNode>(this, nullptr, label, QByteArray("R"));
+    m_root = std::make_unique<CDNode>(this, nullptr, label, TitleId::root().text());
     if (m_observer)
         m_observer->treeReset();
 }
@@ -167,7 +166,7 @@ CDNode* CDTree::FindNodeByID(QByteArrayView id) const
     while (!stack.empty()) {
         CDNode* n = stack.back();
         stack.pop_back();
-        if (n->id() == id)
+        if (sameId(n->id(), id))
             return n;
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(it->get());
@@ -240,7 +239,7 @@ bool CDTree::acceptsMove(const CDNode* node, const CDNode* target) const
         return false;
     if (target == m_root.get())
         return true;
-    return target->kind() == 'D' && !NameTaken(node->text, target);
+    return target->kind() == IdKind::Directory && !NameTaken(node->text, target);
 }
 
 std::vector<CDNode*> CDTree::preorder() const

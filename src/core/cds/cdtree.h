@@ -1,8 +1,9 @@
 #pragma once
-// The directory tree of a designed CD. Node kinds are told by the first
-// character of their ID: "R" root, "D<n>" directory, "S<code>" software title,
+// The directory tree of a designed CD. Node kinds are told by their ID
+// (titleid.h): "R" root, "D<n>" directory, "S<code>" software title,
 // "M<code>" melody. Every node owns its TCDStructure.
 #include "core/cds/cdobserver.h"
+#include "core/cds/titleid.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,8 +34,8 @@ public:
     QByteArray text;
     const TCDStructure& data() const { return *m_data; }
     const QByteArray& id() const { return m_data->ID; }
-    char kind() const { return m_data->ID.isEmpty() ? '\0' : m_data->ID.at(0); }
-    bool isContainer() const { return kind() == 'R' || kind() == 'D'; }
+    IdKind kind() const { return idKind(m_data->ID); }
+    bool isContainer() const { return kind() == IdKind::Root || kind() == IdKind::Directory; }
     int image() const { return imageForId(m_data->ID); }
     CDNode* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<CDNode>>& children() const { return m_children; }
@@ -90,7 +91,7 @@ public:
     void ResetTree(const QByteArray& label);       // counter 0, release all, new root
     void ReleaseTree();                            // counter 0, release all, no root
     void DeleteNode(CDNode* node);                 // node and its subtree; the root empties the tree
-    CDNode* FindNodeByID(QByteArrayView id) const; // first in tree order, exact match
+    CDNode* FindNodeByID(QByteArrayView id) const; // first in tree order of the same ID (sameId)
     bool NameTaken(QByteArrayView name, const CDNode* parent) const;
 
     CDNode* addChild(CDNode* parent, QByteArray text, QByteArray id); // appended as last child

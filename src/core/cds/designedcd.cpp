@@ -34,18 +34,13 @@ qint64 sizeOf(const CDRow& row, char sep)
     return *v;
 }
 
-// The code of a row: its ID without the kind letter.
+// The code of a row's ID.
 qint64 codeOf(const CDRow& row)
 {
-    QByteArrayView digits = row.id;
-    if (!digits.isEmpty() &&
-        ((digits.at(0) >= 'A' && digits.at(0) <= 'Z') || (digits.at(0) >= 'a' && digits.at(0) <= 'z')))
-        digits = digits.sliced(1);
-    bool ok = false;
-    const qint64 v = digits.toByteArray().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint32> code = TitleId::read(row.id).code();
+    if (!code)
         throw notANumber(row.id);
-    return v;
+    return *code;
 }
 
 // For the numeric comparisons every key is read once up front, so a sort of a
@@ -71,17 +66,37 @@ int compareKeys(qint64 a, qint64 b, Comparison cmp)
 
 } // namespace
 
-std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep)
+QString SizeAmount::message() const
 {
-    qint64 total = 0;
+    if (status == NotANumber)
+        return notANumber(badText).message();
+    return QStringLiteral("The total size of the CD is out of range");
+}
+
+SizeAmount SumSizes(const std::vector<CDRow>& rows, char sep)
+{
+    SizeAmount sum;
     for (const CDRow& r : rows) {
         const std::optional<qint64> size = parseDecimal(r.sizeText, sep);
-        if (!size || qAddOverflow(total, *size, &total))
-            return std::nullopt;
+        if (!size) {
+            sum.status = SizeAmount::NotANumber;
+            sum.badText = r.sizeText;
+            return sum;
+        }
+        if (sum.status == SizeAmount::Ok && qAddOverflow(sum.units, *size, &sum.units)) {
+            // Out of range, unless a later text is not a number at all.
+            sum.status = SizeAmount::OutOfRange;
+            sum.badText = r.sizeText;
+        }
     }
-    qint64 free = 0;
-    if (qSubOverflow(capacityUnits, total, &free))
-        return std::nullopt;
+    return sum;
+}
+
+SizeAmount FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep)
+{
+    SizeAmount free = SumSizes(rows, sep);
+    if (free.ok() && qSubOverflow(capacityUnits, free.units, &free.units))
+        free.status = SizeAmount::OutOfRange;
     return free;
 }
 
@@ -93,7 +108,7 @@ bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id)
 int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].id == id)
+        if (sameId(rows[i].id, id))
             return int(i);
     }
     return -1;

@@ -15,7 +15,7 @@ struct CDRow {
     QByteArray title;
     QByteArray sizeText; // as shown, in the user's number format
     QByteArray cdName;
-    QByteArray id; // "S<code>" or "M<code>"
+    QByteArray id; // "S<code>" or "M<code>" (titleid.h), as read or made
     int image() const { return imageForId(id); }
     bool operator==(const CDRow&) const = default;
 };
@@ -34,9 +34,27 @@ struct DesignedCD {
     QString cdFileName;
 };
 
-// Capacity (units) minus the exact sum of the rows' sizes; nothing when a size
-// text is not a number in the given format.
-std::optional<qint64> FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep);
+// An amount of a CD's sizes in units, or why there is none.
+struct SizeAmount {
+    enum Status { Ok, NotANumber, OutOfRange } status = Ok;
+    qint64 units = 0;
+    // The size text at fault: the first one that is not a number, else (out of
+    // range) the one whose addition overflowed; empty when the sum fitted but
+    // the capacity minus it did not.
+    QByteArray badText;
+    bool ok() const { return status == Ok; }
+    std::optional<qint64> value() const { return ok() ? std::optional<qint64>(units) : std::nullopt; }
+    // "'<text>' is not a valid number" (as a sort by size reports it), or
+    // "The total size of the CD is out of range".
+    QString message() const;
+};
+
+// The exact sum of the rows' sizes. A text that is not a number in the format
+// of sep wins over an overflow met before it.
+SizeAmount SumSizes(const std::vector<CDRow>& rows, char sep);
+// Capacity (units) minus SumSizes.
+SizeAmount FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char sep);
+// The first row whose ID names the same title as id (sameId), -1 for none.
 bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id);
 int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id);
 

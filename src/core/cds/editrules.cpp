@@ -54,12 +54,12 @@ void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)
     // One pass over the tree instead of one search per row: for every ID, its
     // nodes in tree order. Taking the front one is what a fresh search would
     // find, since removing a title node removes nothing else.
-    QHash<QByteArray, std::deque<CDNode*>> nodesById;
+    QHash<TitleId, std::deque<CDNode*>> nodesById;
     for (CDNode* n : cd.tree.preorder())
-        nodesById[n->id()].push_back(n);
+        nodesById[TitleId::read(n->id())].push_back(n);
 
     for (int index : rowIndexes) {
-        auto it = nodesById.find(cd.rows[size_t(index)].id);
+        auto it = nodesById.find(TitleId::read(cd.rows[size_t(index)].id));
         // Only a title node goes with its row: a row that names the root or a
         // directory (a hand-edited file) must not take other titles' nodes along.
         if (it != nodesById.end() && !it->empty() && !it->front()->isContainer()) {
@@ -76,14 +76,15 @@ bool removeNode(DesignedCD& cd, CDNode* node)
         return false;
     // A row belongs to the first node in tree order that carries its ID; the
     // rows whose node lies inside the removed subtree go with it.
-    QHash<QByteArray, const CDNode*> firstNode;
+    QHash<TitleId, const CDNode*> firstNode;
     for (const CDNode* n : cd.tree.preorder()) {
-        if (!firstNode.contains(n->id()))
-            firstNode.insert(n->id(), n);
+        const TitleId id = TitleId::read(n->id());
+        if (!firstNode.contains(id))
+            firstNode.insert(id, n);
     }
     std::vector<int> gone;
     for (size_t i = 0; i < cd.rows.size(); ++i) {
-        const CDNode* owner = firstNode.value(cd.rows[i].id, nullptr);
+        const CDNode* owner = firstNode.value(TitleId::read(cd.rows[i].id), nullptr);
         if (owner && owner->isInSubtreeOf(node))
             gone.push_back(int(i));
     }
@@ -109,7 +110,7 @@ DirectoryResult CreateDirectory(DesignedCD& cd, CDNode* selected, QByteArrayView
         result.status = DirectoryResult::NameTaken;
         return result;
     }
-    result.node = cd.tree.addChild(parent, name, "D" + QByteArray::number(cd.tree.nextDirectoryNumber()));
+    result.node = cd.tree.addChild(parent, name, TitleId::directory(cd.tree.nextDirectoryNumber()).text());
     result.status = DirectoryResult::Created;
     return result;
 }
@@ -121,7 +122,7 @@ bool isRenamable(const CDNode* node)
 
 bool RenameDirectory(DesignedCD& cd, CDNode* node, QByteArray text)
 {
-    if (!cd.tree.contains(node) || node->kind() != 'D')
+    if (!cd.tree.contains(node) || node->kind() != IdKind::Directory)
         return false;
     if (cd.tree.NameTaken(text, node->parent()))
         return false;

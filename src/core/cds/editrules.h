@@ -21,7 +21,8 @@ struct AddReport {
 // of the root. Tree mode: each goes under `selected` (the root when nothing is
 // selected), and the new node becomes the selection for the next candidate, so
 // a second title is refused as InsideSoftware. An id already on the CD is
-// refused as Duplicate, also when an earlier candidate of the same call put it
+// refused as Duplicate (the same title however its code is spelled, sameId),
+// also when an earlier candidate of the same call put it
 // there. A `selected` node of another tree counts as no selection. A tree
 // without a root is given one (carrying cdLabel) first.
 AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep);

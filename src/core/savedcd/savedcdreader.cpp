@@ -39,15 +39,11 @@ QByteArrayView field(QByteArrayView line, qsizetype column, qsizetype width)
     return line.sliced(column, qMin(width, line.size() - column));
 }
 
-bool isTitleId(QByteArrayView id)
+// A title ID (S or M) whose code is not a whole number.
+bool badTitleCode(QByteArrayView id)
 {
-    return !id.isEmpty() && (id[0] == 'S' || id[0] == 'M');
-}
-
-// The code of an S or M id.
-std::optional<qint32> titleCode(QByteArrayView id)
-{
-    return parseWhole32(id.sliced(1));
+    const TitleId read = TitleId::read(id);
+    return read.isTitle() && !read.code();
 }
 
 QString quoted(QByteArrayView text)
@@ -132,7 +128,7 @@ ParseResult parseSavedCD(QByteArrayView bytes)
     for (qsizetype i = 0; i < rowCount; ++i) {
         const qsizetype n = 6 + i;
         CDRow row = SplitRowLine(line(n));
-        if (isTitleId(row.id) && !titleCode(row.id))
+        if (badTitleCode(row.id))
             return parseError(
                 QStringLiteral("Line %1: the code of %2 is not a valid whole number.").arg(n).arg(quoted(row.id)));
         cd.rows.push_back(std::move(row));
@@ -152,7 +148,7 @@ ParseResult parseSavedCD(QByteArrayView bytes)
         const std::optional<NodeLineParts> parts = SplitNodeLine(line(n));
         if (!parts || parts->id.isEmpty())
             return parseError(QStringLiteral("Line %1 is not a structure line: %2.").arg(n).arg(quoted(line(n))));
-        if (isTitleId(parts->id) && !titleCode(parts->id))
+        if (badTitleCode(parts->id))
             return parseError(
                 QStringLiteral("Line %1: the code of %2 is not a valid whole number.").arg(n).arg(quoted(parts->id)));
         const std::optional<qint32> parent = parseWhole32(parts->parentText);
@@ -207,11 +203,10 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
 {
     // Every title id of the file, so that each catalogue file is read once.
     QList<qint32> softwareCodes, melodyCodes;
-    const auto collect = [&](const QByteArray& id) {
-        if (!isTitleId(id))
-            return;
-        if (const std::optional<qint32> code = titleCode(id))
-            (id[0] == 'S' ? softwareCodes : melodyCodes).append(*code);
+    const auto collect = [&](const QByteArray& text) {
+        const TitleId id = TitleId::read(text);
+        if (id.isTitle() && id.code())
+            (id.kind() == IdKind::Software ? softwareCodes : melodyCodes).append(*id.code());
     };
     for (const CDRow& row : parsed.rows)
         collect(row.id);
@@ -228,11 +223,9 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
         return openError(error.message());
     }
     // An id of any other kind is not in the catalogue.
-    const auto inCatalogue = [&](const QByteArray& id) {
-        if (!isTitleId(id))
-            return false;
-        const std::optional<qint32> code = titleCode(id);
-        return code && (id[0] == 'S' ? software : melodies).contains(*code);
+    const auto inCatalogue = [&](const QByteArray& text) {
+        const TitleId id = TitleId::read(text);
+        return id.isTitle() && id.code() && (id.kind() == IdKind::Software ? software : melodies).contains(*id.code());
     };
 
     OpenResult result;
@@ -257,13 +250,13 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
     }
 
     // Kinds and depths of the nodes rebuilt so far, root first, to check every parent.
-    std::vector<char> rebuiltKinds{'R'};
+    std::vector<IdKind> rebuiltKinds{IdKind::Root};
     std::vector<int> rebuiltDepths{0};
     rebuiltKinds.reserve(parsed.nodes.size() + 1);
     rebuiltDepths.reserve(parsed.nodes.size() + 1);
     for (int k = 1; k <= int(parsed.nodes.size()); ++k) {
         const SavedNode& node = parsed.nodes[std::size_t(k - 1)];
-        if (isTitleId(node.id) && !inCatalogue(node.id)) {
+        if (TitleId::read(node.id).isTitle() && !inCatalogue(node.id)) {
             cd.skipList.append(k);
             continue;
         }
@@ -276,7 +269,8 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
         const bool namesNode =
             parent >= 0 && parent < k && !std::binary_search(cd.skipList.cbegin(), cd.skipList.cend(), parent);
         if (!namesNode || adjusted >= qint64(rebuiltKinds.size()) ||
-            (rebuiltKinds[std::size_t(adjusted)] != 'R' && rebuiltKinds[std::size_t(adjusted)] != 'D'))
+            (rebuiltKinds[std::size_t(adjusted)] != IdKind::Root &&
+             rebuiltKinds[std::size_t(adjusted)] != IdKind::Directory))
             return openError(QStringLiteral("Line %1: the parent index %2 names no directory of the structure.")
                                  .arg(10 + rowCount + k)
                                  .arg(parent));
@@ -286,7 +280,7 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
                                  .arg(10 + rowCount + k)
                                  .arg(kMaxTreeDepth));
         cd.nodes.push_back(LoadedNode{node.id, node.caption, int(adjusted)});
-        rebuiltKinds.push_back(node.id.isEmpty() ? '\0' : node.id[0]);
+        rebuiltKinds.push_back(idKind(node.id));
         rebuiltDepths.push_back(depth);
     }
     result.status = OpenResult::Loaded;
@@ -295,22 +289,27 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
 
 OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return openError(FileError(path, file.errorString()).message());
-    // Refuse a foreign file by its first line before reading all of it.
-    const QByteArray head = file.peek(kSignature.size() + 2);
-    if (file.error() != QFileDevice::NoError)
-        return openError(FileError(path, file.errorString(), FileError::Operation::Read).message());
-    const bool signatureLine =
-        head.startsWith(kSignature) && (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
-                                        head.mid(kSignature.size(), 2) == "\r\n");
-    if (!signatureLine)
-        return OpenResult{};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return openError(FileError(path, file.errorString(), FileError::Operation::Read).message());
-    file.close();
+    QByteArray bytes;
+    try {
+        QFile file(path);
+        openForReading(file);
+        // Refuse a foreign file by its first line before reading all of it.
+        const QByteArray head = file.peek(kSignature.size() + 2);
+        if (file.error() != QFileDevice::NoError)
+            throw FileError(path, file.errorString(), FileError::Operation::Read);
+        const bool signatureLine =
+            head.startsWith(kSignature) && (head.size() == kSignature.size() || head[kSignature.size()] == '\n' ||
+                                            head.mid(kSignature.size(), 2) == "\r\n");
+        if (!signatureLine)
+            return OpenResult{};
+        WholeFile whole = readWhole(file, path, kMaxSavedCDFileBytes, Oversize::Refuse);
+        // Past the bound a file is no saved CD this program can hold.
+        if (whole.oversize)
+            return OpenResult{};
+        bytes = std::move(whole.bytes);
+    } catch (const FileError& error) {
+        return openError(error.message());
+    }
 
     ParseResult parsed = parseSavedCD(bytes);
     switch (parsed.status) {

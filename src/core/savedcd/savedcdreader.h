@@ -86,6 +86,9 @@ struct OpenResult {
 // A damaged file may leave out millions of titles: past this many, one
 // message counts the rest.
 inline constexpr int kMaxSkipMessages = 10;
+// A saved CD is read whole, up to this size (some ten million titles); a
+// longer file is not taken for one.
+inline constexpr qint64 kMaxSavedCDFileBytes = qint64(1) << 30;
 // Deeper nesting than any real CD has; deeper files are refused whole, which
 // also keeps every walk over the tree short.
 inline constexpr int kMaxTreeDepth = 256;
@@ -107,7 +110,8 @@ QByteArray skipMessage(QByteArrayView title);
 OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue, char sep);
 
 // Reads the file whole, parses and checks it. A file that cannot be read gives
-// Error with its name and the system's description.
+// Error with its name and the system's description (the FileError message);
+// one longer than kMaxSavedCDFileBytes gives WrongFormat.
 OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep);
 
 // Puts a checked load into the CD: rows replaced (each placed by the comparison

@@ -15,29 +15,10 @@ using namespace savedcd;
 
 namespace {
 
+// A save names the size at fault in its own words.
 QString notANumber(QByteArrayView text)
 {
     return QStringLiteral("\"%1\" is not a valid size in megabytes").arg(fromAnsi(text));
-}
-
-// Sum of the rows' sizes in units; the first size text that is not a number
-// otherwise.
-struct Total {
-    qint64 units = 0;
-    std::optional<QByteArray> badText;
-};
-
-Total totalOf(const std::vector<CDRow>& rows, char sep)
-{
-    Total total;
-    for (const CDRow& row : rows) {
-        const std::optional<qint64> size = parseDecimal(row.sizeText, sep);
-        if (!size || qAddOverflow(total.units, *size, &total.units)) {
-            total.badText = row.sizeText;
-            return total;
-        }
-    }
-    return total;
 }
 
 // A line break inside a text would split its line and the file would no
@@ -114,9 +95,9 @@ private:
 std::optional<QString> writeSavedCD(QIODevice& device, const DesignedCD& cd, QByteArrayView client, QDate date,
                                     char sep)
 {
-    const Total total = totalOf(cd.rows, sep);
-    if (total.badText)
-        return notANumber(*total.badText);
+    const SizeAmount total = SumSizes(cd.rows, sep);
+    if (!total.ok())
+        return notANumber(total.badText);
 
     LineWriter out(device);
     out.line(kSignature);
@@ -155,10 +136,10 @@ CapacityCheck checkCapacity(const DesignedCD& cd, char sep)
     CapacityCheck check;
     if (cd.rows.empty())
         return check;
-    const Total total = totalOf(cd.rows, sep);
-    if (total.badText) {
+    const SizeAmount total = SumSizes(cd.rows, sep);
+    if (!total.ok()) {
         check.state = CapacityCheck::Invalid;
-        check.message = notANumber(*total.badText);
+        check.message = notANumber(total.badText);
         return check;
     }
     qint64 free = 0;

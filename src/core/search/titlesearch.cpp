@@ -2,6 +2,7 @@
 
 #include "core/catalogue/records.h"
 #include "core/catalogue/recordscan.h"
+#include "core/cds/titleid.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 
@@ -53,12 +54,6 @@ inline bool equalFolded(const uchar* title, const uchar* folded, qsizetype n)
             return false;
     }
     return true;
-}
-
-void openForReading(QFile& file)
-{
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(file.fileName(), file.errorString());
 }
 
 void setCDName(FoundTitle& row, QByteArrayView cdName)
@@ -180,7 +175,7 @@ bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
 
 QByteArray FoundTitle::id() const
 {
-    return char(kind) + QByteArray::number(code);
+    return (kind == Software ? TitleId::software(code) : TitleId::melody(code)).text();
 }
 
 FoundTitle& FoundTitles::append(FoundTitle::Kind kind, qint32 code, qint64 size, QByteArrayView title)

@@ -40,17 +40,6 @@ namespace {
 constexpr int kLabelTypedLength = 11;
 constexpr int kClientTypedLength = 11;
 
-// The error text for a free space that cannot be computed: the first size
-// text that is not a number, as a sort by size would report it.
-QString freeSpaceError(const std::vector<CDRow>& rows, char sep)
-{
-    for (const CDRow& row : rows) {
-        if (!parseDecimal(row.sizeText, sep))
-            return QStringLiteral("'%1' is not a valid number").arg(fromAnsi(row.sizeText));
-    }
-    return QStringLiteral("The total size of the CD is out of range");
-}
-
 QGroupBox* groupWith(QGroupBox* gb, QWidget* content)
 {
     auto* l = new QVBoxLayout(gb);
@@ -68,12 +57,6 @@ void showViewHint(QWidget* view, const QString& hint)
         QStatusTipEvent tip(hint);
         QCoreApplication::sendEvent(view, &tip);
     }
-}
-
-bool isTitleSource(const QString& source)
-{
-    return source == QLatin1String("lvMain") || source == QLatin1String("lvResult") ||
-           source == QLatin1String("lvMelody");
 }
 
 } // namespace
@@ -111,6 +94,7 @@ CDSetWidget::CDSetWidget(Dialogs& dialogs, char decimalSeparator, qint32 default
     connect(m_efClient, &QLineEdit::textChanged, this, [this](const QString& text) { m_set->setClient(toAnsi(text)); });
 
     connect(m_set.get(), &CDSet::contentChanged, this, [this](int i) {
+        emit titlesChanged(i);
         if (i == currentIndex() && !m_quietFreeSpace)
             refreshFreeSpace();
     });
@@ -257,7 +241,7 @@ void CDSetWidget::setUpList(int index)
     list->setDragDropMode(QAbstractItemView::DropOnly);
     list->setDefaultDropAction(Qt::CopyAction);
     list->setDragDropOverwriteMode(true);
-    model->setTitlesDropHandler([this](const TitleRows& payload) { titlesDropped(payload); });
+    connect(model, &CDListModel::titlesDropped, this, &CDSetWidget::titlesDropped);
 
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [this, index](int column) { columnClicked(index, column); });
@@ -291,8 +275,9 @@ void CDSetWidget::setUpTree(int index)
     tree->setDefaultDropAction(Qt::CopyAction);
     tree->setDragDropOverwriteMode(true);
     tree->setDropIndicatorShown(true);
-    model->setTitlesDropHandler([this](const TitleRows& payload) { titlesDropped(payload); });
-    model->setNodeDropHandler([this, index](CDNode* node, CDNode* target) { nodeDropped(index, node, target); });
+    connect(model, &CDTreeModel::titlesDropped, this, &CDSetWidget::titlesDropped);
+    connect(model, &CDTreeModel::nodeDropped, this,
+            [this, index](CDNode* node, CDNode* target) { nodeDropped(index, node, target); });
     model->setRenameHandler(
         [this, index](CDNode* node, const QString& text) { return nodeRenamed(index, node, text); });
     tree->expandAll();
@@ -534,8 +519,8 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
 
 void CDSetWidget::titlesDropped(const TitleRows& payload)
 {
-    if (!isTitleSource(payload.source))
-        return; // any other list adds nothing
+    if (payload.sourceCD != kFromCatalogue)
+        return; // titles do not move between designed CDs (yet)
     // The add may show message boxes, which must not open inside the
     // platform's drag loop; it runs as soon as the drop has returned.
     QTimer::singleShot(0, this, [this, rows = payload.rows] { addTitles(rows); });
@@ -746,7 +731,8 @@ void CDSetWidget::refreshFreeSpace()
 {
     const int i = currentIndex();
     const qint64 capacityUnits = qint64(cd(i).cdCapacity) * kUnitsPerMb;
-    const std::optional<qint64> free = m_set->freeSpace(i);
+    const SizeAmount amount = m_set->freeSpace(i);
+    const std::optional<qint64> free = amount.value();
     // A free space that cannot be computed is shown as nothing rather than as
     // the stale figure of an earlier state.
     m_lblFree->setText(free ? QString::fromLatin1(decimalText(*free, m_set->decimalSeparator())) : QString());
@@ -754,9 +740,9 @@ void CDSetWidget::refreshFreeSpace()
     if (free)
         used = capacityUnits - *free;
     updateCapacityBar(used, capacityUnits);
-    emit freeSpaceRefreshed();
+    emit freeSpaceRefreshed(i, free);
     if (!free)
-        m_dialogs.error(window(), freeSpaceError(cd(i).rows, m_set->decimalSeparator()));
+        m_dialogs.error(window(), amount.message());
 }
 
 void CDSetWidget::updateCapacityBar(std::optional<qint64> usedUnits, qint64 capacityUnits)

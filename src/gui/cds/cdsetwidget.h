@@ -86,7 +86,12 @@ signals:
     void cdTreeSelectionChanged(const QByteArray& nodeId);          // empty: none
     void viewModeChanged(lorvo::ViewMode mode);
     void fileNameShown(const QString& path); // for the status bar's second panel
-    void freeSpaceRefreshed();
+    // The free space of CD index, the current one, was worked out and shown
+    // (nothing when it cannot be); after a change of its titles, of its
+    // capacity, or of the current CD.
+    void freeSpaceRefreshed(int index, std::optional<qint64> freeUnits);
+    // The titles of CD index changed (a free-space refresh follows for the current CD).
+    void titlesChanged(int index);
 
 private:
     void buildPages();

@@ -1,5 +1,6 @@
 #include "gui/common/dialogs.h"
 
+#include "core/catalogue/fileerror.h"
 #include "platform/system.h"
 
 #include <QApplication>
@@ -14,6 +15,11 @@
 #include <memory>
 
 namespace lorvo {
+
+void Dialogs::fileError(QWidget* parent, const FileError& failure)
+{
+    error(parent, failure.message());
+}
 
 namespace {
 

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace lorvo {
 
+class FileError;
+
 inline constexpr const char* kAppTitle = "Lorvo Client";
 
 class Dialogs {
@@ -17,6 +19,9 @@ public:
     // Error box titled "Lorvo Client" with an error icon and OK; a detail (such
     // as the system's reason) is shown below the text.
     virtual void error(QWidget* parent, const QString& text, const QString& detail = QString()) = 0;
+    // The one way a file that could not be opened or read is told: an error
+    // box with the file's name and the system's description.
+    void fileError(QWidget* parent, const FileError& failure);
     // Warning box titled "Lorvo Client" with a warning icon and OK.
     virtual void warning(QWidget* parent, const QString& text) = 0;
     // Information box (About) with OK.

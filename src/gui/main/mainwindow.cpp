@@ -364,8 +364,12 @@ void TfrmMain::wireDesignedCDs()
     connect(this, &TfrmMain::filesDropped, files, &SavedCDCommands::filesDropped);
 
     // The software list shows what still fits on the current CD.
+    connect(cds, &CDSetWidget::titlesChanged, this, [this](int index) {
+        if (index == m_fitIndex)
+            m_fitIndex = -1;
+    });
     connect(cds, &CDSetWidget::freeSpaceRefreshed, this, &TfrmMain::refreshFitMarks);
-    refreshFitMarks();
+    refreshFitMarks(cds->currentIndex(), cds->cdSet().freeSpace(cds->currentIndex()).value());
     addHistoryActions();
 
     // The details panel follows the current CD's list and tree.
@@ -389,20 +393,18 @@ void TfrmMain::addHistoryActions()
     addAction(redo);
 }
 
-void TfrmMain::refreshFitMarks()
+void TfrmMain::refreshFitMarks(int index, std::optional<qint64> freeUnits)
 {
-    const int i = m_cdSet->currentIndex();
-    std::vector<qint32> codes;
-    for (const CDRow& row : m_cdSet->cd(i).rows) {
-        // Only software titles can be in the software list.
-        if (row.id.startsWith('S')) {
-            bool ok = false;
-            const qint32 code = row.id.mid(1).toInt(&ok);
-            if (ok)
-                codes.push_back(code);
+    if (index != m_fitIndex) {
+        m_fitIndex = index;
+        m_fitCodes.clear();
+        for (const CDRow& row : m_cdSet->cd(index).rows) {
+            // Only software titles can be in the software list.
+            if (const std::optional<qint32> code = softwareCodeOf(row.id))
+                m_fitCodes.push_back(*code);
         }
     }
-    m_softwareModel->setFitMarks(m_cdSet->cdSet().freeSpace(i), std::move(codes));
+    m_softwareModel->setFitMarks(freeUnits, m_fitCodes);
 }
 
 void TfrmMain::addSelectedTitles()
@@ -417,7 +419,7 @@ void TfrmMain::readDefaultCapacity()
     try {
         info = m_catalogue.readInfo();
     } catch (const FileError& e) {
-        m_dialogs.error(this, e.message());
+        m_dialogs.fileError(this, e);
         return;
     }
     const QByteArray line = info.line(7);
@@ -551,7 +553,7 @@ void TfrmMain::FillCategoryList()
     try {
         categories = m_catalogue.readCategories();
     } catch (const FileError& e) {
-        m_dialogs.error(this, e.message());
+        m_dialogs.fileError(this, e);
         return;
     }
     for (const TCategoryRecord& c : categories) {
@@ -582,7 +584,7 @@ void TfrmMain::FillSoftwareList(qint32 categoryId, const QString& filterText, bo
     try {
         m_softwareModel->fill(m_catalogue, categoryId, toAnsi(filterText), fromStart);
     } catch (const FileError& e) {
-        m_dialogs.error(this, e.message());
+        m_dialogs.fileError(this, e);
     }
 }
 
@@ -714,7 +716,7 @@ void TfrmMain::btnViewClick()
         try {
             cdType = categoryTypeOf(m_catalogue, *code);
         } catch (const FileError& e) {
-            m_dialogs.error(this, e.message());
+            m_dialogs.fileError(this, e);
             return;
         }
     }

@@ -109,7 +109,7 @@ private:
     void applyMinimumSize();
     void wireDesignedCDs();
     void addHistoryActions();
-    void refreshFitMarks();
+    void refreshFitMarks(int index, std::optional<qint64> freeUnits);
     void showHint(const QString& hint);
 
     void lvCategChange();
@@ -150,6 +150,10 @@ private:
     QLabel* m_filePanel = nullptr; // the status bar's second panel: the current CD's file
     CDSetWidget* m_cdSet = nullptr;
     std::unique_ptr<SavedCDCommands> m_savedCDs;
+    // The software codes on the CD the fit marks were last worked out for;
+    // read again only when its titles change or another CD becomes current.
+    int m_fitIndex = -1;
+    std::vector<qint32> m_fitCodes;
 };
 
 } // namespace lorvo

@@ -1,5 +1,6 @@
 #include "gui/pictures/detailspanel.h"
 
+#include "core/cds/titleid.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 #include "gui/common/dialogs.h"
@@ -90,7 +91,7 @@ void DetailsPanel::ShowTitleDetails(qint32 code)
     try {
         record = m_catalogue.FindSoftware(code);
     } catch (const FileError& e) {
-        m_dialogs.error(window(), e.message());
+        m_dialogs.fileError(window(), e);
         return;
     }
     if (!record)
@@ -113,7 +114,7 @@ void DetailsPanel::ShowTitleDetails(qint32 code)
 
 void DetailsPanel::showIdDetails(QByteArrayView id)
 {
-    const std::optional<qint32> code = parseWhole32(id.sliced(1));
+    const std::optional<qint32> code = softwareCodeOf(id);
     if (!code) {
         m_dialogs.error(window(), QStringLiteral("'%1' is not a valid integer value.").arg(fromAnsi(id.sliced(1))));
         return;
@@ -135,7 +136,7 @@ void DetailsPanel::cdListChanged(bool anySelected, QByteArrayView firstSelectedI
         m_memComments->clear();
         return;
     }
-    if (firstSelectedId.startsWith('S'))
+    if (idKind(firstSelectedId) == IdKind::Software)
         showIdDetails(firstSelectedId);
 }
 
@@ -143,7 +144,7 @@ void DetailsPanel::cdTreeChanged(bool nodeSelected, QByteArrayView nodeId)
 {
     if (!nodeSelected)
         return;
-    if (nodeId.startsWith('S'))
+    if (idKind(nodeId) == IdKind::Software)
         showIdDetails(nodeId);
     else
         m_memComments->clear();

@@ -201,7 +201,7 @@ std::optional<int> TfrmFind::search(FoundTitle::Kind kind, const QString& text, 
     try {
         return m_model->search(m_catalogue, kind, TitleQuery(query, fromStart));
     } catch (const FileError& e) {
-        m_dialogs.error(this, e.message());
+        m_dialogs.fileError(this, e);
         return std::nullopt;
     }
 }

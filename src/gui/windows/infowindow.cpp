@@ -107,17 +107,18 @@ QLabel* TfrmInfo::value(const char* name) const
     return nullptr;
 }
 
-// Two independent steps: a failure in one ends that step without a message,
-// and the other still runs.
+// Two independent steps: a file that cannot be read ends that step without a
+// message, and the other still runs.
 void TfrmInfo::FormCreate()
 {
     try {
         fillInfo();
-    } catch (...) {
+    } catch (const FileError&) {
     }
     try {
         fillRemarks();
-    } catch (...) {
+    } catch (const FileError&) {
+        m_rem->clear();
     }
 }
 
@@ -132,8 +133,7 @@ void TfrmInfo::fillInfo()
 
 void TfrmInfo::fillRemarks()
 {
-    if (!loadRtfFile(m_catalogue.filePath(kRemarksFile), *m_rem->document()))
-        m_rem->clear();
+    loadRtfFile(m_catalogue.filePath(kRemarksFile), *m_rem->document());
     // The view's cursor was pushed along by the insertion: read from the top.
     m_rem->moveCursor(QTextCursor::Start);
 }

@@ -104,7 +104,7 @@ TfrmMelody* TfrmMelody::openForListRow(const MelodyWindowContext& context, qint3
         window->fill(albumCode);
     } catch (const FileError& e) {
         window.reset();
-        context.dialogs->error(context.owner, e.message());
+        context.dialogs->fileError(context.owner, e);
         return nullptr;
     }
     window->setAlbum(title, cdName);
@@ -122,7 +122,7 @@ TfrmMelody* TfrmMelody::openForTreeNode(const MelodyWindowContext& context, qint
         album = context.catalogue.FindSoftware(albumCode);
     } catch (const FileError& e) {
         window.reset();
-        context.dialogs->error(context.owner, e.message());
+        context.dialogs->fileError(context.owner, e);
         return nullptr;
     }
     // An album missing from Main.scl still lists its melodies, with no CD name to give them.

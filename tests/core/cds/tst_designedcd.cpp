@@ -41,6 +41,8 @@ class TstDesignedCD : public QObject {
 private slots:
     void freeSpace_data();
     void freeSpace();
+    void freeSpaceSaysWhy_data();
+    void freeSpaceSaysWhy();
     void findRowById();
     void compareRows_data();
     void compareRows();
@@ -90,10 +92,43 @@ void TstDesignedCD::freeSpace()
     int n = 0;
     for (const QByteArray& s : sizes)
         rows.push_back(row("S" + QByteArray::number(++n), "T", s));
-    const std::optional<qint64> free = FreeSpace(rows, capacityMb * kUnitsPerMb, sep);
+    const std::optional<qint64> free = FreeSpace(rows, capacityMb * kUnitsPerMb, sep).value();
     QCOMPARE(free.has_value(), isNumber);
     if (free)
         QCOMPARE(decimalText(*free, sep), shown);
+}
+
+void TstDesignedCD::freeSpaceSaysWhy_data()
+{
+    QTest::addColumn<qint64>("capacityMb");
+    QTest::addColumn<QByteArrayList>("sizes");
+    QTest::addColumn<QByteArray>("badText");
+    QTest::addColumn<QString>("message");
+    const QByteArray most = "922337203685477.5807"; // the largest size there is
+    const QString outOfRange = QStringLiteral("The total size of the CD is out of range");
+    QTest::newRow("not a number") << qint64(675) << QByteArrayList{"1.0", "abc", "x"} << QByteArray("abc")
+                                  << QStringLiteral("'abc' is not a valid number");
+    QTest::newRow("sum overflows") << qint64(675) << QByteArrayList{"1.0", most, most} << most << outOfRange;
+    QTest::newRow("not a number after an overflow")
+        << qint64(675) << QByteArrayList{most, most, "abc"} << QByteArray("abc")
+        << QStringLiteral("'abc' is not a valid number");
+    QTest::newRow("capacity minus the sum overflows")
+        << qint64(-900000000000000) << QByteArrayList{most} << QByteArray() << outOfRange;
+}
+
+void TstDesignedCD::freeSpaceSaysWhy()
+{
+    QFETCH(qint64, capacityMb);
+    QFETCH(QByteArrayList, sizes);
+    QFETCH(QByteArray, badText);
+    QFETCH(QString, message);
+    std::vector<CDRow> rows;
+    for (const QByteArray& s : sizes)
+        rows.push_back(row("S1", "T", s));
+    const SizeAmount free = FreeSpace(rows, capacityMb * kUnitsPerMb, '.');
+    QVERIFY(!free.ok());
+    QCOMPARE(free.badText, badText);
+    QCOMPARE(free.message(), message);
 }
 
 void TstDesignedCD::findRowById()

@@ -170,7 +170,7 @@ void TstEditRules::addThreeInListMode()
     QCOMPARE(node->text, QByteArray("Title S2"));
     QCOMPARE(node->image(), kImageSoftware);
     // The add does not check the capacity: the CD may be overfull.
-    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.'), std::optional<qint64>(-257500));
+    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.').value(), std::optional<qint64>(-257500));
 }
 
 void TstEditRules::sameTitleOnTwoCDs()
@@ -307,7 +307,7 @@ void TstEditRules::removeNode()
     QCOMPARE(shape(cd.tree), tree);
     QCOMPARE(before - TCDStructure::liveCount(), released);
     QVERIFY(inStep(cd));
-    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.'),
+    QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.').value(),
              std::optional<qint64>((675 - 100 * qint64(cd.rows.size())) * kUnitsPerMb));
 }
 

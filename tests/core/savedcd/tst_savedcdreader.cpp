@@ -1,3 +1,4 @@
+#include "core/cds/editrules.h"
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdtext.h"
 #include "core/savedcd/savedcdwriter.h"
@@ -78,6 +79,9 @@ private slots:
     void skipMessagesBounded();
     void writtenCDsReadBack_data();
     void writtenCDsReadBack();
+    void oversizeFileIsNoSavedCD();
+    void codeSpellingKept_data();
+    void codeSpellingKept();
 
 private:
     CatalogueFixture m_fixture;
@@ -699,4 +703,61 @@ void TestSavedCDReader::writtenCDsReadBack()
 }
 
 QTEST_GUILESS_MAIN(TestSavedCDReader)
+void TestSavedCDReader::oversizeFileIsNoSavedCD()
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, exampleFile());
+    QFile grow(path);
+    QVERIFY(grow.resize(kMaxSavedCDFileBytes + 1)); // sparse: takes no room on the disk
+    DesignedCD cd;
+    makePrevious(cd);
+    const QList<QByteArray> before = snapshot(cd);
+    QCOMPARE(openSavedCD(cd, path, *m_catalogue, '.').status, OpenResult::WrongFormat);
+    QCOMPARE(snapshot(cd), before);
+}
+
+// A code spelled otherwise than the program writes it names the same title:
+// the title counts as on the CD for Add, and the ID is saved as it was read.
+void TestSavedCDReader::codeSpellingKept_data()
+{
+    QTest::addColumn<QByteArray>("spelled");
+    QTest::newRow("leading zero") << QByteArray("S012");
+    QTest::newRow("plus sign") << QByteArray("S+12");
+    QTest::newRow("blank after the letter") << QByteArray("S 12");
+}
+
+void TestSavedCDReader::codeSpellingKept()
+{
+    QFETCH(QByteArray, spelled);
+    QList<QByteArray> lines = exampleLines();
+    QCOMPARE(lines[6].left(4), QByteArray("S12 "));
+    lines[6].replace(0, spelled.size(), spelled);
+    QCOMPARE(lines[15], QByteArray("S12*Alpha Tools*2"));
+    lines[15].replace(0, 3, spelled);
+    const QByteArray bytes = joinLines(lines);
+    QTemporaryDir dir;
+    DesignedCD cd;
+    cd.tree.CreateRoot(cd.cdLabel);
+    const OpenResult result = openSavedCD(cd, writeTemp(dir, bytes), *m_catalogue, '.');
+    QCOMPARE(result.status, OpenResult::Loaded);
+    const int row = FindRowByID(cd.rows, "S12");
+    QVERIFY(row >= 0);
+    QCOMPARE(cd.rows[size_t(row)].id, spelled);
+    QVERIFY(cd.tree.FindNodeByID("S12"));
+    QCOMPARE(cd.tree.FindNodeByID("S12")->id(), spelled);
+
+    const AddReport report =
+        AddToCD(cd, {CDRow{"Alpha Tools", "12.5", "CD002", "S12"}}, ViewMode::List, nullptr, '.');
+    QCOMPARE(report.added, 0);
+    QCOMPARE(report.refusals.size(), size_t(1));
+    QCOMPARE(report.refusals.front().reason, AddRefusal::Duplicate);
+
+    // In the order a save writes them, which is the file's.
+    QCOMPARE(sortRows(cd, Comparison::CDName, '.'), std::nullopt);
+    QBuffer written;
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    QCOMPARE(writeSavedCD(written, cd, result.cd.client, kExampleDate, '.'), std::nullopt);
+    QCOMPARE(written.data(), bytes);
+}
+
 #include "tst_savedcdreader.moc"

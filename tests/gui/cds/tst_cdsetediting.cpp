@@ -1,5 +1,6 @@
 // Adding, removing, sorting, the list/tree switch and drops on the CD views.
 #include "cdharness.h"
+#include "core/text/numbers.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -64,12 +65,18 @@ void TestCDSetEditing::addThreeInListMode()
 {
     CDHarness h;
     QSignalSpy refreshes(h.controller, &CDSetWidget::freeSpaceRefreshed);
+    QSignalSpy changes(h.controller, &CDSetWidget::titlesChanged);
     h.controller->addTitles(three());
     QCOMPARE(h.rowTitles(), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(h.controller->cdSet().listModel(0)->rowCount(), 3);
     QCOMPARE(childTexts(h.cd().tree.root()), (QList<QByteArray>{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(h.selectedTitles(), QList<QByteArray>{"Gamma"});
     QCOMPARE(refreshes.count(), 1);
+    // The signal names the CD and carries the free space the label shows.
+    QCOMPARE(refreshes.first().at(0).toInt(), 0);
+    QCOMPARE(refreshes.first().at(1).value<std::optional<qint64>>(), std::optional<qint64>(615 * kUnitsPerMb));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().at(0).toInt(), 0);
     QCOMPARE(h.freeText(), QStringLiteral("615"));
     QVERIFY(h.dialogs.calls().isEmpty());
     // The new nodes are visible in the expanded tree.
@@ -334,7 +341,7 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
 
     // Dropped over Tools, the titles still go under the selected node.
     CDTreeModel* model = h.controller->cdSet().treeModel(0);
-    const std::unique_ptr<QMimeData> mime(packTitleRows("lvMain", {CDHarness::software("Doom", "50.0", 42)}));
+    const std::unique_ptr<QMimeData> mime(packTitleRows({CDHarness::software("Doom", "50.0", 42)}));
     const QModelIndex overTools = model->indexForNode(tools);
     QVERIFY(model->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
     QVERIFY(model->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, overTools));
@@ -350,21 +357,20 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
 
 void TestCDSetEditing::dropSources_data()
 {
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("source");
     QTest::addColumn<bool>("adds");
-    QTest::newRow("software list") << "lvMain" << true;
-    QTest::newRow("find results") << "lvResult" << true;
-    QTest::newRow("melodies") << "lvMelody" << true;
-    QTest::newRow("another list") << "lvOther" << false;
+    QTest::newRow("a list of the catalogue") << kFromCatalogue << true;
+    QTest::newRow("another designed CD") << 1 << false;
+    QTest::newRow("the same designed CD") << 0 << false;
 }
 
 void TestCDSetEditing::dropSources()
 {
-    // Every list's payload is accepted; only the three known lists add.
-    QFETCH(QString, source);
+    // Every list's payload is accepted; only titles from the catalogue's lists add.
+    QFETCH(int, source);
     QFETCH(bool, adds);
     CDHarness h;
-    const std::unique_ptr<QMimeData> mime(packTitleRows(source, {CDHarness::software("Doom", "50.0", 42)}));
+    const std::unique_ptr<QMimeData> mime(packTitleRows({CDHarness::software("Doom", "50.0", 42)}, source));
     CDListModel* list = h.controller->cdSet().listModel(0);
     QVERIFY(list->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
     QVERIFY(list->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));

@@ -787,7 +787,7 @@ private slots:
             ++drags_started;
             const std::optional<TitleRows> payload = unpackTitleRows(owned.get());
             QVERIFY(payload);
-            QCOMPARE(payload->source, QStringLiteral("lvMain"));
+            QCOMPARE(payload->sourceCD, kFromCatalogue);
             for (const CDRow& row : payload->rows)
                 dragged.push_back(row.id);
         });

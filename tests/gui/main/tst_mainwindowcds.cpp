@@ -602,8 +602,8 @@ private slots:
     {
         MainWindowHarness h(m_fx->folder());
         h.selectSoftware({RowAdobe});
-        std::unique_ptr<QMimeData> fromStranger(
-            packTitleRows(QStringLiteral("lvOther"), h.w().selectedSoftwareTitles()));
+        // Rows said to come from another designed CD.
+        std::unique_ptr<QMimeData> fromStranger(packTitleRows(h.w().selectedSoftwareTitles(), 1));
         QVERIFY(h.sendDrop(h.list(), QPoint(5, 5), fromStranger.get()));
         QCoreApplication::processEvents();
         QVERIFY(h.cd().rows.empty());

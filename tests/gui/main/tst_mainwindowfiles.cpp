@@ -342,6 +342,44 @@ private slots:
         QVERIFY(h.dialogs.calls().isEmpty());
     }
 
+    // A file may spell a code its own way ("S030" for the title with code 30):
+    // the software list marks the title as on the CD, Add refuses it as a
+    // duplicate, and a save writes the ID as it was read.
+    void codeSpelledWithZerosIsTheSameTitle()
+    {
+        MainWindowHarness h(m_fx->folder());
+        const QString file = m_fx->path(QStringLiteral("backup.lrv"));
+        composeAndSave(h, file);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        in.close();
+        QCOMPARE(bytes.count("\r\nS30 "), 1); // the row
+        QCOMPARE(bytes.count("\r\nS30*"), 1); // the node
+        bytes.replace("\r\nS30 ", "\r\nS030").replace("\r\nS30*", "\r\nS030*");
+        const QString spelled = m_fx->path(QStringLiteral("spelled.lrv"));
+        QFile out(spelled);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+
+        h.clickTab(1);
+        h.dialogs.queueOpenFile(spelled);
+        h.click("btnOpen");
+        QCOMPARE(h.rowIds(1).count(QStringLiteral("S030")), 1);
+        QCOMPARE(h.w().softwareModel()->markAt(RowDOOM), SoftwareListModel::Mark::OnCD);
+        h.dialogs.clear();
+        h.add({RowDOOM});
+        QCOMPARE(h.dialogs.kinds(), (QStringList{"beep", "error"}));
+        QCOMPARE(h.dialogs.texts("error"), QStringList{QStringLiteral("\"DOOM\" already  exists !!!")});
+        QCOMPARE(h.cd(1).rows.size(), size_t(3));
+
+        h.dialogs.clear();
+        h.click("btnSave"); // to its own file, after the capacity warning
+        QFile back(spelled);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), bytes);
+    }
+
     void detailsFollowCDViews()
     {
         MainWindowHarness h(m_fx->folder());

@@ -554,7 +554,7 @@ private slots:
             QVERIFY(drags[f]);
             const std::optional<TitleRows> payload = unpackTitleRows(drags[f].get());
             QVERIFY(payload);
-            QCOMPARE(payload->source, QStringLiteral("lvResult"));
+            QCOMPARE(payload->sourceCD, kFromCatalogue);
             QCOMPARE(rowIds(payload->rows), selected);
         }
         QCOMPARE(rowIds(older->selectedTitles()), QStringList{"S2"});

@@ -549,7 +549,7 @@ private slots:
         for (size_t i = 0; i < drags.size(); ++i) {
             const std::optional<TitleRows> payload = unpackTitleRows(drags[i].get());
             QVERIFY(payload);
-            QCOMPARE(payload->source, QStringLiteral("lvMelody"));
+            QCOMPARE(payload->sourceCD, kFromCatalogue);
             QStringList ids;
             for (const CDRow& row : payload->rows) {
                 ids << QString::fromLatin1(row.id);
