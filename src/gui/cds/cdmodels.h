@@ -6,6 +6,7 @@
 // and, on the tree, nodes of the same tree.
 #include "core/cds/cdobserver.h"
 #include "gui/cds/titlerowsmime.h"
+#include "gui/common/reorderablemodel.h"
 #include "gui/common/titlecolumns.h"
 
 #include <QAbstractItemModel>
@@ -23,7 +24,7 @@ class CDTree;
 // Where dropped title rows go: the CD set's add (it decides by the source).
 using TitlesDropHandler = std::function<void(const TitleRows&)>;
 
-class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
+class CDListModel : public ReorderableTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
 public:
     // Observes cd's rows until destroyed.
@@ -60,7 +61,6 @@ private:
 
     DesignedCD& m_cd;
     TitlesDropHandler m_onTitles;
-    QModelIndexList m_reordering;      // persistent indexes held during a sort
     mutable QHash<int, QIcon> m_icons; // made once, not for every painted row
 };
 

@@ -4,14 +4,14 @@
 // column aligned right, rows that are selected and dragged but never edited,
 // and the drag payload of the chosen rows.
 #include "core/cds/designedcd.h"
+#include "gui/common/reorderablemodel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <vector>
 
 namespace lorvo {
 
-class TitleRowsModel : public QAbstractTableModel {
+class TitleRowsModel : public ReorderableTableModel {
     Q_OBJECT
 public:
     // source: the objectName of the list that shows the model, carried by its drags.
