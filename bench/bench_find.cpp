@@ -111,11 +111,11 @@ void closeNewWindow()
 void coreOnly()
 {
     static FoundTitles found;
-    static ResultSorter sorter;
+    static ListSorter sorter;
     static std::vector<int> order;
     found.clear();
     searchMelodies(Catalogue(setup().folder), TitleQuery(kQuery, kFromStart), found);
-    sorter.sort(found, ResultComparison::None, order);
+    orderResults(sorter, found, ResultComparison::None, order);
     benchmark::DoNotOptimize(order.data());
 }
 

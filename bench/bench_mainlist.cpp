@@ -2,7 +2,9 @@
 // offscreen platform: from the input event (a key on efFilter, a click on a
 // column header or a sort button) until the list's viewport has painted. Each
 // run is paired with its floor, a raw 64 KiB chunked read of the same Main.scl,
-// on catalogues of 100 000 and 1 000 000 titles that all lie in one category.
+// on catalogues of 100 000 and 1 000 000 titles that all lie in one category,
+// and the header sorts by text once more on 1 000 000 titles of a small
+// vocabulary (many equal titles, many shared beginnings).
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
@@ -15,8 +17,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 using namespace lorvo;
@@ -31,14 +35,16 @@ struct Size {
     double refillLimit;
 };
 constexpr Size kSizes[] = {{100000, 15, 3.0, 1.4, 1.8}, {1000000, 7, 4.0, 1.25, 1.6}};
+constexpr int kVocabularyTitles = 1000000;
+constexpr int kVocabularyPairs = 7;
+constexpr double kVocabularySortLimit = 2.0;
 
 // A letter that narrows the synthetic titles to about a tenth.
 constexpr Qt::Key kNarrowingKey = Qt::Key_C;
 
 // The main window over one catalogue, shown and painted once.
 struct ListWindow {
-    explicit ListWindow(int titles)
-        : folder(bench::oneCategoryCatalogue(titles)), mainPath(folder + QLatin1String(kMainFile))
+    ListWindow(int titles, const QString& catalogue) : folder(catalogue), mainPath(folder + QLatin1String(kMainFile))
     {
         window = std::make_unique<TfrmMain>(
             folder, dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
@@ -113,6 +119,10 @@ struct SortCase {
     Comparison cmp;
     Comparison before; // the order the list is in when the click comes
 };
+constexpr SortCase kVocabularySorts[] = {
+    {"header click Title", Comparison::Title, Comparison::CodeDescending},
+    {"header click CD Name", Comparison::CDName, Comparison::Title},
+};
 constexpr SortCase kSorts[] = {
     {"header click Title", Comparison::Title, Comparison::CodeDescending},
     {"header click Size", Comparison::Size, Comparison::Title},
@@ -128,7 +138,7 @@ QString rowsText(int titles)
 
 void printTable(const Size& size)
 {
-    ListWindow w(size.titles);
+    ListWindow w(size.titles, bench::oneCategoryCatalogue(size.titles));
     const QString n = rowsText(size.titles);
     for (const SortCase& s : kSorts) {
         const bench::Figure f = bench::pairedFigure(
@@ -161,6 +171,25 @@ void printTable(const Size& size)
     bench::failOnMessages(w.dialogs);
 }
 
+QString vocabularyFigure(const SortCase& s)
+{
+    return QStringLiteral("%1 to repaint, %2 vocabulary rows").arg(QLatin1String(s.name), rowsText(kVocabularyTitles));
+}
+
+void printVocabularyTable()
+{
+    if (std::none_of(std::begin(kVocabularySorts), std::end(kVocabularySorts),
+                     [](const SortCase& s) { return bench::wanted(vocabularyFigure(s)); }))
+        return;
+    ListWindow w(kVocabularyTitles, bench::vocabularyCatalogue(kVocabularyTitles));
+    for (const SortCase& s : kVocabularySorts) {
+        bench::report(bench::pairedFigure(
+            vocabularyFigure(s), kVocabularySortLimit, kVocabularyPairs, [&] { w.sortBy(s.cmp); }, [&] { w.floor(); },
+            [&] { w.sortBy(s.before); }));
+    }
+    bench::failOnMessages(w.dialogs);
+}
+
 void BM_Floor(benchmark::State& state, int titles)
 {
     const QString path = bench::oneCategoryCatalogue(titles) + QLatin1String(kMainFile);
@@ -170,7 +199,7 @@ void BM_Floor(benchmark::State& state, int titles)
 
 void BM_Sort(benchmark::State& state, int titles)
 {
-    ListWindow w(titles);
+    ListWindow w(titles, bench::oneCategoryCatalogue(titles));
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
@@ -178,16 +207,26 @@ void BM_Sort(benchmark::State& state, int titles)
     }
 }
 
+void BM_VocabularySort(benchmark::State& state)
+{
+    ListWindow w(kVocabularyTitles, bench::vocabularyCatalogue(kVocabularyTitles));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        w.sortBy(flip ? Comparison::Title : Comparison::CDName);
+    }
+}
+
 void BM_Keystroke(benchmark::State& state, int titles)
 {
-    ListWindow w(titles);
+    ListWindow w(titles, bench::oneCategoryCatalogue(titles));
     for (auto _ : state)
         w.key(w.filter->text().isEmpty() ? kNarrowingKey : Qt::Key_Backspace);
 }
 
 void BM_Repaint(benchmark::State& state, int titles)
 {
-    ListWindow w(titles);
+    ListWindow w(titles, bench::oneCategoryCatalogue(titles));
     for (auto _ : state)
         bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); });
 }
@@ -199,8 +238,10 @@ int main(int argc, char** argv)
     return bench::benchMain(
         argc, argv, bench::App::Gui,
         {[] {
+             // Written before anything is timed.
              for (const Size& s : kSizes)
-                 bench::oneCategoryCatalogue(s.titles); // Written before anything is timed.
+                 bench::oneCategoryCatalogue(s.titles);
+             bench::vocabularyCatalogue(kVocabularyTitles);
          },
          [] {
              for (const Size& s : kSizes) {
@@ -214,9 +255,12 @@ int main(int argc, char** argv)
                  benchmark::RegisterBenchmark(("list repaint " + n).c_str(), BM_Repaint, s.titles)
                      ->Unit(benchmark::kMillisecond);
              }
+             benchmark::RegisterBenchmark("header sort Title/CD Name vocabulary 1000000", BM_VocabularySort)
+                 ->Unit(benchmark::kMillisecond);
          },
          [] {
              for (const Size& s : kSizes)
                  printTable(s);
+             printVocabularyTable();
          }});
 }

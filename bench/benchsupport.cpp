@@ -67,14 +67,30 @@ QString syntheticCatalogue()
     return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-catalogue"), maker::SyntheticOptions{});
 }
 
-QString oneCategoryCatalogue(int titles)
+namespace {
+
+maker::SyntheticOptions oneCategory(int titles)
 {
     maker::SyntheticOptions o;
     o.titles = titles;
     o.melodies = 0;
     o.categories = 1;
     o.albumCategories = 0;
-    return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-one-category-%1").arg(titles), o);
+    return o;
+}
+
+} // namespace
+
+QString oneCategoryCatalogue(int titles)
+{
+    return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-one-category-%1").arg(titles), oneCategory(titles));
+}
+
+QString vocabularyCatalogue(int titles)
+{
+    maker::SyntheticOptions o = oneCategory(titles);
+    o.vocabulary = true;
+    return syntheticCatalogueNamed(QStringLiteral("lorvo-bench-vocabulary-%1").arg(titles), o);
 }
 
 QString emptyListCatalogue(int titles)

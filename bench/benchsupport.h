@@ -25,6 +25,8 @@ QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptio
 QString syntheticCatalogue();
 // `titles` titles, all in category 1 (an ordinary category), no melodies.
 QString oneCategoryCatalogue(int titles);
+// The same with titles of a small vocabulary (the maker's `vocabulary`).
+QString vocabularyCatalogue(int titles);
 // The same Main.scl (linked, not copied) under a category that lists none of
 // its titles: the program with the same reading and an empty list.
 QString emptyListCatalogue(int titles);

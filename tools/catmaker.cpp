@@ -13,11 +13,10 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage:\n"
-    "  lorvo-catmaker demo <description.json> <outFolder>\n"
-    "  lorvo-catmaker synthetic <outFolder> [--titles N] [--melodies N] [--categories N]\n"
-    "                 [--album-categories N] [--seed N] [--pictures]\n";
+const char* const kUsage = "Usage:\n"
+                           "  lorvo-catmaker demo <description.json> <outFolder>\n"
+                           "  lorvo-catmaker synthetic <outFolder> [--titles N] [--melodies N] [--categories N]\n"
+                           "                 [--album-categories N] [--seed N] [--pictures] [--vocabulary]\n";
 
 int usage(const char* problem = nullptr)
 {
@@ -63,6 +62,8 @@ int main(int argc, char** argv)
                 long long v = 0;
                 if (a == QLatin1String("--pictures")) {
                     options.pictures = true;
+                } else if (a == QLatin1String("--vocabulary")) {
+                    options.vocabulary = true;
                 } else if (a == QLatin1String("--titles") && readCount(args, i, 0, 100000000, v)) {
                     options.titles = int(v);
                 } else if (a == QLatin1String("--melodies") && readCount(args, i, 0, 100000000, v)) {

@@ -35,7 +35,7 @@ QString nodeType()
 
 // ---------------------------------------------------------------- list
 
-CDListModel::CDListModel(DesignedCD& cd, QObject* parent) : QAbstractTableModel(parent), m_cd(cd)
+CDListModel::CDListModel(DesignedCD& cd, QObject* parent) : ReorderableTableModel(parent), m_cd(cd)
 {
     m_cd.rowsObserver = this;
 }
@@ -165,19 +165,12 @@ void CDListModel::rowsRemoved()
 
 void CDListModel::rowsAboutToBeReordered()
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_reordering = persistentIndexList();
+    beginReorder([](int row) { return qsizetype(row); });
 }
 
 void CDListModel::rowsReordered(const std::vector<int>& newPosition)
 {
-    for (const QModelIndex& old : std::as_const(m_reordering)) {
-        const int r = old.row();
-        if (r >= 0 && size_t(r) < newPosition.size())
-            changePersistentIndex(old, index(newPosition[size_t(r)], old.column()));
-    }
-    m_reordering.clear();
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    endReorder([&](qsizetype row) { return size_t(row) < newPosition.size() ? newPosition[size_t(row)] : int(row); });
 }
 
 void CDListModel::rowsAboutToBeReset()

@@ -5,8 +5,9 @@
 // through persistent indexes. Drops land here: title rows dragged from a list
 // and, on the tree, nodes of the same tree.
 #include "core/cds/cdobserver.h"
-#include "models/titlerowsmime.h"
+#include "models/reorderablemodel.h"
 #include "models/titlecolumns.h"
+#include "models/titlerowsmime.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
@@ -21,7 +22,7 @@ struct DesignedCD;
 class CDNode;
 class CDTree;
 
-class CDListModel : public QAbstractTableModel, public CDRowsObserver, public TitleColumns {
+class CDListModel : public ReorderableTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
 public:
     // Observes cd's rows until destroyed.
@@ -60,7 +61,6 @@ private:
     void rowsReset() override;
 
     DesignedCD& m_cd;
-    QModelIndexList m_reordering;      // persistent indexes held during a sort
     mutable QHash<int, QIcon> m_icons; // made once, not for every painted row
 };
 

@@ -27,7 +27,7 @@ int FindResultsModel::search(const Catalogue& catalogue, FoundTitle::Kind kind, 
         failure = std::current_exception();
     }
     // Every hit takes its place in the order in force before the list shows it.
-    m_sorter.sort(m_found, m_comparison, m_order);
+    orderResults(m_sorter, m_found, m_comparison, m_order);
     endResetModel();
     if (failure)
         std::rethrow_exception(failure);
@@ -46,7 +46,7 @@ void FindResultsModel::sortBy(ResultComparison cmp)
 {
     m_comparison = cmp;
     std::vector<int> order;
-    m_sorter.sort(m_found, cmp, order);
+    orderResults(m_sorter, m_found, cmp, order);
     reorder(m_order, std::move(order));
 }
 

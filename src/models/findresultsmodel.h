@@ -11,11 +11,9 @@
 
 namespace lorvo {
 
-class FindResultsModel : public TitleRowsModel {
+class FindResultsModel : public TitleRowsModel, public ResultColumns {
     Q_OBJECT
 public:
-    enum Column { Title = 0, Size = 1, CDName = 2, Album = 3, Code = 4, ColumnCount = 5 };
-
     explicit FindResultsModel(char decimalSeparator, QObject* parent = nullptr);
 
     // Empties the list, runs the search and shows its hits in the order in
@@ -42,7 +40,7 @@ private:
     QIcon m_melodyIcon;
     FoundTitles m_found;
     std::vector<int> m_order; // display position -> index into m_found.rows
-    ResultSorter m_sorter;
+    ListSorter m_sorter;
     ResultComparison m_comparison = ResultComparison::None;
 };
 

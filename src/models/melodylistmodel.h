@@ -5,7 +5,7 @@
 #include "core/albums/albums.h"
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 #include "models/titlerowsmodel.h"
 
 #include <QIcon>
@@ -15,11 +15,9 @@ namespace lorvo {
 
 inline constexpr const char* kMelodyListName = "lvMelody";
 
-class MelodyListModel : public TitleRowsModel {
+class MelodyListModel : public TitleRowsModel, public MelodyColumns {
     Q_OBJECT
 public:
-    enum Column { Title = 0, Size = 1, Cod = 2, ColumnCount = 3 };
-
     explicit MelodyListModel(char decimalSeparator, QObject* parent = nullptr);
 
     // Rebuilds the rows from Melody.scl in file order (one model reset) and

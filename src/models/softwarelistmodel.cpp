@@ -4,8 +4,6 @@
 #include "core/text/numbers.h"
 #include "models/icons.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <numeric>
 
@@ -71,14 +69,7 @@ void SoftwareListModel::clear()
 void SoftwareListModel::sortBy(Comparison cmp)
 {
     const size_t n = size_t(m_rows.size());
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // The rows that the persistent indexes (selection, current row) stand for.
-    const QModelIndexList before = persistentIndexList();
-    std::vector<qsizetype> rowsBefore;
-    rowsBefore.reserve(size_t(before.size()));
-    for (const QModelIndex& idx : before)
-        rowsBefore.push_back(rowIndex(idx.row()));
-
+    beginReorder([this](int row) { return rowIndex(row); });
     if (!m_sorted) {
         if (m_order.capacity() < n)
             m_order = LargeArray<int>(n);
@@ -86,50 +77,8 @@ void SoftwareListModel::sortBy(Comparison cmp)
         m_sorted = true;
     }
     const std::span<int> order(m_order.data(), n);
-    const SoftwareRows& rows = m_rows;
-    switch (cmp) {
-    case Comparison::Title:
-        stableSortByBytes(order, [&](int r) { return rows.title(r); });
-        break;
-    case Comparison::CDName:
-        stableSortByBytes(order, [&](int r) { return rows.cdName(r); });
-        break;
-    case Comparison::Size:
-        // The size text denotes the record's size exactly, so its number is the size itself.
-        stableSortByNumber(order, [&](int r) { return rows.sizeOf(r); });
-        break;
-    case Comparison::CodeAscending:
-        stableSortByNumber(order, [&](int r) { return qint64(rows.code(r)); });
-        break;
-    case Comparison::CodeDescending:
-        stableSortByNumber(
-            order, [&](int r) { return qint64(rows.code(r)); }, true);
-        break;
-    case Comparison::None: {
-        // One sort key per row instead of a collator call per comparison.
-        const QCollator collator(QLocale::system());
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(n);
-        for (size_t r = 0; r < n; ++r)
-            keys.push_back(collator.sortKey(fromAnsi(rows.title(qsizetype(r)))));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-        break;
-    }
-    }
-
-    if (!before.isEmpty()) {
-        // Where each row of m_rows is shown now.
-        LargeArray<int> position(n);
-        for (size_t pos = 0; pos < n; ++pos)
-            position[size_t(order[pos])] = int(pos);
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i)
-            after.append(index(position[size_t(rowsBefore[size_t(i)])], before[i].column()));
-        changePersistentIndexList(before, after);
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_sorter.sort(order, m_rows, orderEntry(kOrders, cmp));
+    endReorder(order);
 }
 
 QByteArray SoftwareListModel::sizeTextAt(int row) const

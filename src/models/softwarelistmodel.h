@@ -5,10 +5,10 @@
 // row numbers by compact keys without touching the rows.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "core/text/comparison.h"
-#include "platform/largememory.h"
-#include "models/titlerowsmodel.h"
+#include "core/text/ordering.h"
 #include "models/titlecolumns.h"
+#include "models/titlerowsmodel.h"
+#include "platform/largememory.h"
 
 #include <QBrush>
 #include <QFont>
@@ -21,6 +21,21 @@ namespace lorvo {
 class SoftwareListModel : public TitleRowsModel, public TitleColumns {
     Q_OBJECT
 public:
+    // The orders of the list: the header of Title, Size and CD Name chooses
+    // its own; Code keeps the order in force (two buttons sort by code).
+    static constexpr OrderTable<Comparison, SoftwareRows, 6> kOrders = {{
+        {Comparison::None, -1, KeyOrder::Collation, [](const SoftwareRows& r, int i) { return r.title(i); }},
+        {Comparison::Title, Title, KeyOrder::Bytes, [](const SoftwareRows& r, int i) { return r.title(i); }},
+        // The size text denotes the record's size exactly, so its number is the size itself.
+        {Comparison::Size, Size, KeyOrder::Ascending, nullptr,
+         [](const SoftwareRows& r, int i) { return r.sizeOf(i); }},
+        {Comparison::CDName, CDName, KeyOrder::Bytes, [](const SoftwareRows& r, int i) { return r.cdName(i); }},
+        {Comparison::CodeAscending, -1, KeyOrder::Ascending, nullptr,
+         [](const SoftwareRows& r, int i) { return qint64(r.code(i)); }},
+        {Comparison::CodeDescending, -1, KeyOrder::Descending, nullptr,
+         [](const SoftwareRows& r, int i) { return qint64(r.code(i)); }},
+    }};
+
     explicit SoftwareListModel(char decimalSeparator, QObject* parent = nullptr);
 
     // Rebuilds the rows in file order from Main.scl (one model reset). On a
@@ -67,6 +82,7 @@ private:
     // to the next, so that sorting does not take fresh memory each time.
     LargeArray<int> m_order;
     bool m_sorted = false;
+    ListSorter m_sorter;
     std::optional<qint64> m_freeUnits;
     std::vector<qint32> m_codesOnCD; // ascending
     QVariant m_onCDFont;

@@ -2,13 +2,14 @@
 // The four columns of the software list and of a designed CD's list, with
 // their captions and alignment; setTitleColumns (widgetstyle.h) gives a view
 // their widths.
+#include "core/cds/cdcolumns.h"
+
 #include <QStringList>
 #include <QVariant>
 
 namespace lorvo {
 
-struct TitleColumns {
-    enum Column { Title = 0, Size = 1, CDName = 2, Code = 3, ColumnCount = 4 };
+struct TitleColumns : CDColumns {
     static constexpr int kSizeWidth = 58;
     static constexpr int kCDNameWidth = 80;
 

@@ -8,7 +8,7 @@
 namespace lorvo {
 
 TitleRowsModel::TitleRowsModel(QStringList captions, int sizeColumn, QObject* parent)
-    : QAbstractTableModel(parent), m_captions(std::move(captions)), m_sizeColumn(sizeColumn)
+    : ReorderableTableModel(parent), m_captions(std::move(captions)), m_sizeColumn(sizeColumn)
 {
 }
 
@@ -75,19 +75,9 @@ Qt::DropActions TitleRowsModel::supportedDragActions() const
 
 void TitleRowsModel::reorder(std::vector<int>& shown, std::vector<int> order)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Where each row is shown after the change.
-    std::vector<int> newPosition(order.size());
-    for (size_t pos = 0; pos < order.size(); ++pos)
-        newPosition[size_t(order[pos])] = int(pos);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& idx : before)
-        after.append(index(newPosition[size_t(shown[size_t(idx.row())])], idx.column()));
+    beginReorder([&](int row) { return qsizetype(shown[size_t(row)]); });
     shown = std::move(order);
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    endReorder(shown);
 }
 
 } // namespace lorvo

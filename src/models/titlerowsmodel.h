@@ -4,14 +4,14 @@
 // column aligned right, rows that are selected and dragged but never edited,
 // and the drag payload of the chosen rows.
 #include "core/cds/designedcd.h"
+#include "models/reorderablemodel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <vector>
 
 namespace lorvo {
 
-class TitleRowsModel : public QAbstractTableModel {
+class TitleRowsModel : public ReorderableTableModel {
     Q_OBJECT
 public:
     TitleRowsModel(QStringList captions, int sizeColumn, QObject* parent = nullptr);

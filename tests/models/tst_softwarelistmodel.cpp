@@ -1,8 +1,8 @@
 // The software list model sorts a random category exactly as a stable sort
 // with the plain row comparisons does, from whatever order it shows, for every
 // comparison after every other one.
-#include "core/text/comparison.h"
 #include "core/text/numbers.h"
+#include "core/text/ordering.h"
 #include "models/softwarelistmodel.h"
 #include "tests/support/core/fixture.h"
 

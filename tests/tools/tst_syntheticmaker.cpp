@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 using namespace lorvo;
@@ -43,6 +45,7 @@ private slots:
     void shapeOfTheCatalogue();
     void melodiesBelongToAlbums();
     void picturesOnlyOnRequest();
+    void vocabularyTitles();
     void impossibleOptionsAreRefused_data();
     void impossibleOptionsAreRefused();
 
@@ -178,6 +181,32 @@ void TestSyntheticMaker::picturesOnlyOnRequest()
         QVERIFY(readAll(c.picturePath(code)).startsWith("\xFF\xD8"));
     QVERIFY(!QFile::exists(c.picturePath(o.titles + 1)));
     QCOMPARE(QFileInfo(c.filePath(kMelodyFile)).size(), qint64(0));
+}
+
+// One to three words and an edition: many titles equal, many sharing a start.
+void TestSyntheticMaker::vocabularyTitles()
+{
+    maker::SyntheticOptions o = smallOptions();
+    o.melodies = 0;
+    o.albumCategories = 0;
+    o.vocabulary = true;
+    maker::writeSynthetic(m_dir->path(), o);
+    QHash<QByteArray, int> counts;
+    int oneWord = 0;
+    forEachRecord(Catalogue(m_dir->path()).filePath(kMainFile), kSoftwareRecordSize, [&](const char* r) {
+        const QByteArray title = decodeSoftware(r).Title;
+        const QList<QByteArray> words = title.split(' ');
+        oneWord +=
+            words.size() == 1 ||
+            (words.size() == 2 && QByteArrayList{"2", "3", "XP", "DELUXE", "GOLD", "2000"}.contains(words.back()));
+        ++counts[title];
+        return words.size() >= 1 && words.size() <= 4;
+    });
+    QCOMPARE(std::accumulate(counts.begin(), counts.end(), 0), o.titles);
+    QVERIFY2(oneWord > o.titles / 5, qPrintable(QString::number(oneWord)));
+    // Titles of one word and an edition come again and again.
+    const int repeated = int(std::count_if(counts.begin(), counts.end(), [](int n) { return n > 1; }));
+    QVERIFY2(repeated > 100, qPrintable(QString::number(repeated)));
 }
 
 void TestSyntheticMaker::impossibleOptionsAreRefused_data()

@@ -17,10 +17,13 @@ struct SyntheticOptions {
     int albumCategories = 4;
     quint32 seed = 1;
     bool pictures = false;    // write a small picture per title
+    // Titles of one to three words and an edition such as " 2", " XP" or
+    // " DELUXE": many equal titles and many shared beginnings.
+    bool vocabulary = false;
 };
 
 // Codes are 1..titles and 1..melodies in file order; category ids 1..categories.
-// Titles are 2 to 5 upper-case words; the first word is drawn evenly from a
+// Titles are 2 to 5 upper-case words (see `vocabulary` for the other kind); the first word is drawn evenly from a
 // list of a few hundred, so from-the-start filters hit a few per cent of the
 // titles ("CO" about 4.5 %, "ST" 3.3 %, "MA" 3.0 %, "PR" 2.7 %). Each title
 // lands in a random category; the melodies are spread in consecutive runs over

@@ -83,6 +83,9 @@ constexpr const char* kTitleEndings[] = {
     "EDITION", "SUITE", "COLLECTION", "II", "III", "JUNIOR", "PLATINUM", "EXPRESS", "STUDIO", "TOOLKIT", "KIT",
 };
 
+// Editions that end every title of a vocabulary catalogue; often none.
+constexpr const char* kVocabularyEditions[] = {"", "", " 2", " 3", " XP", " DELUXE", " GOLD", " 2000"};
+
 // Words of melody titles, in title case as a track list has them.
 constexpr const char* kMelodyWords[] = {
     "Morning", "Evening", "Midnight", "Summer", "Winter", "Autumn", "Spring", "Rain", "Storm", "River",
@@ -148,15 +151,28 @@ QByteArray softwareTitle(Random& rng)
     return title;
 }
 
+// `count` (at least 1) words drawn from the list, with a space between two.
+template <size_t N> QByteArray drawWords(Random& rng, const char* const (&words)[N], int count)
+{
+    QByteArray text = rng.pick(words);
+    for (int w = 1; w < count; ++w) {
+        text += ' ';
+        text += rng.pick(words);
+    }
+    return text;
+}
+
+// 1 to 3 words and an edition: a third of the titles are one word and an
+// edition, which gives fewer than three thousand different ones.
+QByteArray vocabularyTitle(Random& rng)
+{
+    QByteArray title = drawWords(rng, kTitleWords, 1 + int(rng.below(3)));
+    return title + rng.pick(kVocabularyEditions); // drawn after the words, on every compiler
+}
+
 QByteArray melodyTitle(Random& rng)
 {
-    const int words = 1 + int(rng.below(4));
-    QByteArray title = rng.pick(kMelodyWords);
-    for (int w = 1; w < words; ++w) {
-        title += ' ';
-        title += rng.pick(kMelodyWords);
-    }
-    return title;
+    return drawWords(rng, kMelodyWords, 1 + int(rng.below(4)));
 }
 
 QByteArray comments(Random& rng)
@@ -261,7 +277,7 @@ void writeSynthetic(const QString& folder, const SyntheticOptions& o)
         for (int i = 0; i < o.titles; ++i) {
             const int album = albumOfTitle[size_t(i)];
             r.Code = i + 1;
-            r.Title = softwareTitle(rng);
+            r.Title = o.vocabulary ? vocabularyTitle(rng) : softwareTitle(rng);
             r.CategoryId = titleCategory[size_t(i)];
             r.Year = quint16(1992 + rng.below(17));
             r.Comments = comments(rng);

@@ -4,9 +4,7 @@
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 
-#include <QCollator>
 #include <QFile>
-#include <QLocale>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -23,11 +21,6 @@ void appendMelody(const char* record, std::vector<MelodyRow>& rows)
     row.size = qFromLittleEndian<qint64>(record + mel::Size);
     row.titleLength = quint8(title.size());
     std::memcpy(row.title, title.data(), size_t(title.size()));
-}
-
-int sign(qint64 v)
-{
-    return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -50,53 +43,9 @@ void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode,
     });
 }
 
-Comparison melodyComparisonForColumn(int column, Comparison inForce)
-{
-    switch (column) {
-    case 0:
-        return Comparison::Title;
-    case 1:
-        return Comparison::Size;
-    default:
-        return inForce;
-    }
-}
-
-int compareMelodies(const MelodyRow& a, const MelodyRow& b, Comparison cmp)
-{
-    switch (cmp) {
-    case Comparison::Title:
-        return compareBytes(a.titleText(), b.titleText());
-    case Comparison::Size:
-        // The size text denotes the record's size exactly.
-        return sign(a.size - b.size);
-    default:
-        return collateTitles(a.titleText(), b.titleText());
-    }
-}
-
 void sortMelodyOrder(const std::vector<MelodyRow>& rows, std::vector<int>& order, Comparison cmp)
 {
-    auto sortOn = [&](auto less) { std::stable_sort(order.begin(), order.end(), less); };
-    switch (cmp) {
-    case Comparison::Title:
-        sortOn(
-            [&](int a, int b) { return compareBytes(rows[size_t(a)].titleText(), rows[size_t(b)].titleText()) < 0; });
-        break;
-    case Comparison::Size:
-        sortOn([&](int a, int b) { return rows[size_t(a)].size < rows[size_t(b)].size; });
-        break;
-    default: {
-        // One sort key per row instead of a collator call per comparison.
-        const QCollator collator(QLocale::system());
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(rows.size());
-        for (const MelodyRow& r : rows)
-            keys.push_back(collator.sortKey(fromAnsi(r.titleText())));
-        sortOn([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-        break;
-    }
-    }
+    ListSorter().sort(std::span<int>(order), rows, orderEntry(kMelodyOrders, cmp));
 }
 
 QByteArray albumCDName(QByteArrayView cdName)

@@ -4,7 +4,7 @@
 // and how the View command tells which album to show.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,16 +37,25 @@ void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector
 // The same over the records of an open device; `name` names it in a FileError.
 void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode, std::vector<MelodyRow>& rows);
 
-// The melody list's columns: Title, Size, and the hidden code ("Cod"). A click
-// on Title or Size chooses that order; any other column keeps the one in force.
-Comparison melodyComparisonForColumn(int column, Comparison inForce);
+// The melody list's columns: Title, Size, and the hidden code ("Cod").
+struct MelodyColumns {
+    enum Column { Title = 0, Size = 1, Cod = 2, ColumnCount = 3 };
+};
 
-// Three-way comparison (-1, 0, +1) of two melody rows: Title in byte order,
-// Size by the number the size text denotes (the size itself), and anything
-// else (None) by title in the user's locale collation.
-int compareMelodies(const MelodyRow& a, const MelodyRow& b, Comparison cmp);
+// The orders of the melody list: Title in byte order, Size by the number the
+// size text denotes (the size itself), each chosen by its header; None, before
+// any choice, by title in the user's locale collation. A click on Cod keeps
+// the order in force.
+inline constexpr OrderTable<Comparison, std::vector<MelodyRow>, 3> kMelodyOrders = {{
+    {Comparison::None, -1, KeyOrder::Collation,
+     [](const std::vector<MelodyRow>& rows, int i) { return rows[size_t(i)].titleText(); }},
+    {Comparison::Title, MelodyColumns::Title, KeyOrder::Bytes,
+     [](const std::vector<MelodyRow>& rows, int i) { return rows[size_t(i)].titleText(); }},
+    {Comparison::Size, MelodyColumns::Size, KeyOrder::Ascending, nullptr,
+     [](const std::vector<MelodyRow>& rows, int i) { return rows[size_t(i)].size; }},
+}};
 
-// Puts `order` (indexes into rows) in ascending order by cmp; rows that
+// Puts `order` (every index into rows, once) in ascending order by cmp; rows that
 // compare equal keep their relative order.
 void sortMelodyOrder(const std::vector<MelodyRow>& rows, std::vector<int>& order, Comparison cmp);
 

@@ -1,6 +1,6 @@
 #include "core/cds/cdtree.h"
 
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 
 #include <algorithm>
 #include <atomic>

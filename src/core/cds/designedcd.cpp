@@ -54,11 +54,6 @@ std::vector<qint64> numericKeys(const std::vector<CDRow>& rows, Comparison cmp, 
     return keys;
 }
 
-bool isNumeric(Comparison cmp)
-{
-    return cmp == Comparison::Size || cmp == Comparison::CodeAscending || cmp == Comparison::CodeDescending;
-}
-
 int compareKeys(qint64 a, qint64 b, Comparison cmp)
 {
     return cmp == Comparison::CodeDescending ? -compareNumbers(a, b) : compareNumbers(a, b);
@@ -135,32 +130,29 @@ int compareRows(const CDRow& a, const CDRow& b, Comparison cmp, char sep)
 namespace {
 
 // The stable order of rows under cmp: order[k] is the row that goes to place k.
-std::optional<QString> sortedOrder(const std::vector<CDRow>& rows, Comparison cmp, char sep, std::vector<size_t>& order)
+std::optional<QString> sortedOrder(const std::vector<CDRow>& rows, Comparison cmp, char sep, std::vector<int>& order)
 {
     order.resize(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    if (isNumeric(cmp)) {
-        std::vector<qint64> keys;
+    std::iota(order.begin(), order.end(), 0);
+    const ListOrder<Comparison, CDSortRows>& by = orderEntry(kCDOrders, cmp);
+    CDSortRows keyed{rows, {}};
+    if (by.number) {
         try {
-            keys = numericKeys(rows, cmp, sep);
+            keyed.numbers = numericKeys(rows, cmp, sep);
         } catch (const ConversionError& e) {
             return e.message();
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t x, size_t y) { return compareKeys(keys[x], keys[y], cmp) < 0; });
-    } else {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t x, size_t y) { return compareRows(rows[x], rows[y], cmp, sep) < 0; });
     }
+    ListSorter().sort(std::span<int>(order), keyed, by);
     return std::nullopt;
 }
 
-std::vector<CDRow> takeInOrder(std::vector<CDRow>& rows, const std::vector<size_t>& order)
+std::vector<CDRow> takeInOrder(std::vector<CDRow>& rows, const std::vector<int>& order)
 {
     std::vector<CDRow> sorted;
     sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(rows[i]));
+    for (int i : order)
+        sorted.push_back(std::move(rows[size_t(i)]));
     return sorted;
 }
 
@@ -168,7 +160,7 @@ std::vector<CDRow> takeInOrder(std::vector<CDRow>& rows, const std::vector<size_
 
 std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
 {
-    std::vector<size_t> order;
+    std::vector<int> order;
     if (std::optional<QString> error = sortedOrder(cd.rows, cmp, sep, order))
         return error;
     if (cd.rowsObserver)
@@ -178,7 +170,7 @@ std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
     if (cd.rowsObserver) {
         std::vector<int> newPosition(order.size());
         for (size_t k = 0; k < order.size(); ++k)
-            newPosition[order[k]] = int(k);
+            newPosition[size_t(order[k])] = int(k);
         cd.rowsObserver->rowsReordered(newPosition);
     }
     return std::nullopt;
@@ -186,7 +178,7 @@ std::optional<QString> sortRows(DesignedCD& cd, Comparison cmp, char sep)
 
 void replaceRows(DesignedCD& cd, std::vector<CDRow> rows, char sep)
 {
-    std::vector<size_t> order;
+    std::vector<int> order;
     if (!sortedOrder(rows, cd.comparison, sep, order))
         rows = takeInOrder(rows, order);
     if (cd.rowsObserver)

@@ -1,8 +1,9 @@
 #pragma once
 // A designed CD: its flat list of titles (kept sorted by the comparison in
 // force), its tree, and its capacity, label and file name.
+#include "core/cds/cdcolumns.h"
 #include "core/cds/cdtree.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,6 +58,31 @@ SizeAmount FreeSpace(const std::vector<CDRow>& rows, qint64 capacityUnits, char 
 // The first row whose ID names the same title as id (sameId), -1 for none.
 bool IsOnCD(const std::vector<CDRow>& rows, QByteArrayView id);
 int FindRowByID(const std::vector<CDRow>& rows, QByteArrayView id);
+
+// A CD's rows while they are sorted: a numeric order's numbers are read from
+// the rows up front (numbers[i] for rows[i]), so a bad text fails before
+// anything moves.
+struct CDSortRows {
+    const std::vector<CDRow>& rows;
+    std::vector<qint64> numbers;
+};
+
+// The orders of a CD's list of titles: the header of Title, Size and CD Name
+// chooses its own; Code keeps the order in force (two buttons sort by code).
+inline constexpr OrderTable<Comparison, CDSortRows, 6> kCDOrders = {{
+    {Comparison::None, -1, KeyOrder::Collation,
+     [](const CDSortRows& r, int i) { return QByteArrayView(r.rows[size_t(i)].title); }},
+    {Comparison::Title, CDColumns::Title, KeyOrder::Bytes,
+     [](const CDSortRows& r, int i) { return QByteArrayView(r.rows[size_t(i)].title); }},
+    {Comparison::Size, CDColumns::Size, KeyOrder::Ascending, nullptr,
+     [](const CDSortRows& r, int i) { return r.numbers[size_t(i)]; }},
+    {Comparison::CDName, CDColumns::CDName, KeyOrder::Bytes,
+     [](const CDSortRows& r, int i) { return QByteArrayView(r.rows[size_t(i)].cdName); }},
+    {Comparison::CodeAscending, -1, KeyOrder::Ascending, nullptr,
+     [](const CDSortRows& r, int i) { return r.numbers[size_t(i)]; }},
+    {Comparison::CodeDescending, -1, KeyOrder::Descending, nullptr,
+     [](const CDSortRows& r, int i) { return r.numbers[size_t(i)]; }},
+}};
 
 // Three-way comparison of two rows. Throws ConversionError for Size when a
 // size text is not a number.

@@ -4,6 +4,7 @@
 // are folded to upper case for the comparison; every other byte, accented
 // letters included, must be equal.
 #include "core/catalogue/catalogue.h"
+#include "core/text/ordering.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -118,52 +119,32 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first);
 // user's locale collation.
 enum class ResultComparison { None, Title, Size, CDName, Album };
 
-// Results columns: Title, Size, CD Name, Album, Code. A click on Code keeps
-// the comparison in force.
-constexpr ResultComparison resultComparisonForColumn(int column, ResultComparison inForce)
-{
-    switch (column) {
-    case 0:
-        return ResultComparison::Title;
-    case 1:
-        return ResultComparison::Size;
-    case 2:
-        return ResultComparison::CDName;
-    case 3:
-        return ResultComparison::Album;
-    default:
-        return inForce;
-    }
-}
-
-// The display order of the rows (indexes into found.rows), ascending by cmp.
-// Texts compare as unsigned bytes; sizes as numbers; None compares the titles
-// in the locale's collation (the user's unless told). Rows that compare equal
-// keep their file order.
-std::vector<int> orderResults(const FoundTitles& found, ResultComparison cmp,
-                              const QLocale& locale = QLocale::system());
-
-// The same, for a list that is sorted again and again: it keeps its working
-// memory from one sort to the next instead of allocating it afresh, and
-// fills `order` in place.
-class ResultSorter {
-public:
-    void sort(const FoundTitles& found, ResultComparison cmp, std::vector<int>& order,
-              const QLocale& locale = QLocale::system());
-
-    // One text being sorted (working memory only).
-    struct Item {
-        quint64 key[2];   // two windows of eight ranked bytes
-        qsizetype offset; // of the ranked text in the pool
-        qint32 length;
-        qint32 index;
-    };
-
-private:
-    std::vector<Item> m_items;
-    std::vector<Item> m_scratch;
-    std::vector<quint32> m_counts;
-    std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
+// The results list's columns.
+struct ResultColumns {
+    enum Column { Title = 0, Size = 1, CDName = 2, Album = 3, Code = 4, ColumnCount = 5 };
 };
+
+// What each order sorts by: texts as unsigned bytes, sizes as numbers, None
+// the titles in the locale's collation. The header of Title, Size, CD Name
+// and Album chooses its own; a click on Code keeps the order in force.
+inline constexpr OrderTable<ResultComparison, FoundTitles, 5> kResultOrders = {{
+    {ResultComparison::None, -1, KeyOrder::Collation,
+     [](const FoundTitles& f, int i) { return f.titleText(f.rows[size_t(i)]); }},
+    {ResultComparison::Title, ResultColumns::Title, KeyOrder::Bytes,
+     [](const FoundTitles& f, int i) { return f.titleText(f.rows[size_t(i)]); }},
+    // The size text denotes the size exactly, so its number is the size itself.
+    {ResultComparison::Size, ResultColumns::Size, KeyOrder::Ascending, nullptr,
+     [](const FoundTitles& f, int i) { return f.rows[size_t(i)].size; }},
+    {ResultComparison::CDName, ResultColumns::CDName, KeyOrder::Bytes,
+     [](const FoundTitles& f, int i) { return f.cdNameText(f.rows[size_t(i)]); }},
+    {ResultComparison::Album, ResultColumns::Album, KeyOrder::Bytes,
+     [](const FoundTitles& f, int i) { return f.albumText(f.rows[size_t(i)]); }},
+}};
+
+// The display order of the rows (indexes into found.rows), ascending by cmp,
+// in `order`; rows that compare equal keep their file order. None compares
+// in the locale's collation (the user's unless told).
+void orderResults(ListSorter& sorter, const FoundTitles& found, ResultComparison cmp, std::vector<int>& order,
+                  const QLocale& locale = QLocale::system());
 
 } // namespace lorvo

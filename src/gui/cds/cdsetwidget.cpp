@@ -654,7 +654,7 @@ void CDSetWidget::columnClicked(int index, int column)
 {
     if (!CDSet::isIndex(index))
         return;
-    const Comparison cmp = comparisonForColumn(column, cd(index).comparison);
+    const Comparison cmp = orderForColumn(kCDOrders, column, cd(index).comparison);
     if (const std::optional<QString> failure = m_set->sort(index, cmp))
         m_dialogs.error(window(), *failure);
 }

@@ -647,8 +647,7 @@ void TfrmMain::btnMatchClick()
 
 void TfrmMain::lvMainColumnClick(int column)
 {
-    static_assert(SoftwareListModel::Title == 0 && SoftwareListModel::Size == 1 && SoftwareListModel::CDName == 2);
-    sortSoftwareList(comparisonForColumn(column, m_softwareComparison));
+    sortSoftwareList(orderForColumn(SoftwareListModel::kOrders, column, m_softwareComparison));
 }
 
 void TfrmMain::sortSoftwareList(Comparison cmp)

@@ -5,7 +5,7 @@
 // their files through SavedCDCommands.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 
 #include <QDate>
 #include <QMainWindow>

@@ -233,9 +233,7 @@ void TfrmFind::btnAddClick()
 
 void TfrmFind::lvResultColumnClick(int column)
 {
-    static_assert(FindResultsModel::Title == 0 && FindResultsModel::Size == 1 && FindResultsModel::CDName == 2 &&
-                  FindResultsModel::Album == 3);
-    m_model->sortBy(resultComparisonForColumn(column, m_model->comparison()));
+    m_model->sortBy(orderForColumn(kResultOrders, column, m_model->comparison()));
 }
 
 } // namespace lorvo

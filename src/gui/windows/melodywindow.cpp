@@ -165,7 +165,7 @@ void TfrmMelody::btnCloseClick()
 
 void TfrmMelody::lvMelodyColumnClick(int column)
 {
-    m_comparison = melodyComparisonForColumn(column, m_comparison);
+    m_comparison = orderForColumn(kMelodyOrders, column, m_comparison);
     m_model->sortBy(m_comparison);
 }
 

@@ -108,7 +108,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, inForce);
         QFETCH(int, chosen);
-        QCOMPARE(int(melodyComparisonForColumn(column, Comparison(inForce))), chosen);
+        QCOMPARE(int(orderForColumn(kMelodyOrders, column, Comparison(inForce))), chosen);
     }
 
     void sorts_data()
@@ -136,7 +136,11 @@ private slots:
                 sorted.append(rows[size_t(i)].code);
             QCOMPARE(sorted, codes);
         }
-        QCOMPARE(compareMelodies(rows[0], rows[2], Comparison(cmp)), cmp == int(Comparison::Size) ? 0 : 1);
+        // alpha and Beta: equal sizes keep their order, the titles swap.
+        const std::vector<MelodyRow> pair = {rows[0], rows[2]};
+        std::vector<int> two{0, 1};
+        sortMelodyOrder(pair, two, Comparison(cmp));
+        QCOMPARE(two, (cmp == int(Comparison::Size) ? std::vector<int>{0, 1} : std::vector<int>{1, 0}));
     }
 
     void localeOrderBeforeAnyChoice()
@@ -145,7 +149,10 @@ private slots:
         std::vector<int> order{0, 1, 2};
         sortMelodyOrder(rows, order, Comparison::None);
         QCOMPARE(order, (std::vector<int>{1, 2, 0}));
-        QCOMPARE(compareMelodies(rows[1], rows[2], Comparison::None), -1);
+        const std::vector<MelodyRow> pair = {rows[2], rows[1]}; // beta, alpha
+        std::vector<int> two{0, 1};
+        sortMelodyOrder(pair, two, Comparison::None);
+        QCOMPARE(two, (std::vector<int>{1, 0}));
     }
 
     void albumCDNameIsCut_data()

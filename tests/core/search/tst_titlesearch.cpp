@@ -1,8 +1,8 @@
 #include "core/catalogue/scancounter.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
-#include "core/text/comparison.h"
 #include "core/text/numbers.h"
+#include "core/text/ordering.h"
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
@@ -15,6 +15,15 @@ using namespace lorvo;
 using lorvo::test::CatalogueFixture;
 
 namespace {
+
+// The results' display order as the Find window makes it.
+std::vector<int> ordered(const FoundTitles& found, ResultComparison cmp, const QLocale& locale = QLocale::system())
+{
+    ListSorter sorter;
+    std::vector<int> order;
+    orderResults(sorter, found, cmp, order, locale);
+    return order;
+}
 
 QList<qint32> codesOf(const FoundTitles& found, const std::vector<int>& order = {})
 {
@@ -346,7 +355,7 @@ private slots:
         QFETCH(ResultComparison, cmp);
         QFETCH(QList<qint32>, codes);
         const FoundTitles found = orderFixture();
-        QCOMPARE(codesOf(found, orderResults(found, cmp)), codes);
+        QCOMPARE(codesOf(found, ordered(found, cmp)), codes);
     }
 
     // Before any header is clicked: the titles in the locale's collation,
@@ -383,7 +392,7 @@ private slots:
         int code = 0;
         for (const char* t : titles)
             found.append(FoundTitle::Melody, ++code, 0, t);
-        const std::vector<int> order = orderResults(found, ResultComparison::None, l);
+        const std::vector<int> order = ordered(found, ResultComparison::None, l);
         QCOMPARE(order.size(), found.rows.size());
         const QCollator collator(l);
         for (size_t i = 1; i < order.size(); ++i) {
@@ -429,19 +438,19 @@ private slots:
             std::stable_sort(expected.begin(), expected.end(),
                              [&](int a, int b) { return fromAnsi(text(a)) < fromAnsi(text(b)); });
         }
-        QCOMPARE(orderResults(found, cmp, QLocale::c()), expected);
+        QCOMPARE(ordered(found, cmp, QLocale::c()), expected);
     }
 
     void columnsChooseComparisons()
     {
         const auto inForce = ResultComparison::Size;
-        QCOMPARE(resultComparisonForColumn(0, inForce), ResultComparison::Title);
-        QCOMPARE(resultComparisonForColumn(1, ResultComparison::None), ResultComparison::Size);
-        QCOMPARE(resultComparisonForColumn(2, inForce), ResultComparison::CDName);
-        QCOMPARE(resultComparisonForColumn(3, inForce), ResultComparison::Album);
+        QCOMPARE(orderForColumn(kResultOrders, 0, inForce), ResultComparison::Title);
+        QCOMPARE(orderForColumn(kResultOrders, 1, ResultComparison::None), ResultComparison::Size);
+        QCOMPARE(orderForColumn(kResultOrders, 2, inForce), ResultComparison::CDName);
+        QCOMPARE(orderForColumn(kResultOrders, 3, inForce), ResultComparison::Album);
         // Code keeps what is in force.
-        QCOMPARE(resultComparisonForColumn(4, inForce), inForce);
-        QCOMPARE(resultComparisonForColumn(4, ResultComparison::None), ResultComparison::None);
+        QCOMPARE(orderForColumn(kResultOrders, 4, inForce), inForce);
+        QCOMPARE(orderForColumn(kResultOrders, 4, ResultComparison::None), ResultComparison::None);
     }
 
 private:

@@ -1,5 +1,5 @@
 #include "core/text/codec.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The main window and its catalogue browser, driven headless over a fixture catalogue.
 #include "core/text/codec.h"
-#include "core/text/comparison.h"
+#include "core/text/ordering.h"
 #include "gui/cds/integeredit.h"
 #include "models/titlerowsmime.h"
 #include "gui/common/griddelegate.h"
