@@ -61,8 +61,7 @@ void CDView::mouseMoveEvent(QMouseEvent* event)
 {
     // The view would otherwise select whatever the mouse passes over when the
     // press cannot start a drag.
-    if (!m_selectsByDragging && event->buttons() != Qt::NoButton && state() != DraggingState &&
-        !canDragSelection()) {
+    if (!m_selectsByDragging && event->buttons() != Qt::NoButton && state() != DraggingState && !canDragSelection()) {
         event->accept();
         return;
     }

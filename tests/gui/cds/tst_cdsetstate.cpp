@@ -325,10 +325,9 @@ void TestCDSetState::pasteIsCutToTheLimit_data()
     QTest::newRow("that fits, whole") << "efLabel"
                                       << "AB" << 2 << 0 << "CDE"
                                       << "ABCDE" << 5;
-    QTest::newRow("a longer text set by the program takes nothing")
-        << "efClient"
-        << "Very Long Client Name" << 4 << 0 << "XY"
-        << "Very Long Client Name" << 4;
+    QTest::newRow("a longer text set by the program takes nothing") << "efClient"
+                                                                    << "Very Long Client Name" << 4 << 0 << "XY"
+                                                                    << "Very Long Client Name" << 4;
 }
 
 void TestCDSetState::pasteIsCutToTheLimit()
