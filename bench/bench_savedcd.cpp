@@ -71,11 +71,11 @@ Setup& setup()
         cd.cdCapacity = 650;
         pickSpread(s.mainPath, kSoftwareRecordSize, kSoftwareRows, cd.rows, [](const char* r) {
             const TSoftwareRecord rec = decodeSoftware(r);
-            return CDRow{rec.Title, sizeText(rec.Size, '.'), rec.CDName, "S" + QByteArray::number(rec.Code)};
+            return CDRow{rec.Title, sizeText(rec.Size, '.'), rec.CDName, TitleId::software(rec.Code).text()};
         });
         pickSpread(s.melodyPath, kMelodyRecordSize, kMelodyRows, cd.rows, [](const char* r) {
             const TMelodyRecord rec = decodeMelody(r);
-            return CDRow{rec.Title, sizeText(rec.Size, '.'), "ALBUM", "M" + QByteArray::number(rec.Code)};
+            return CDRow{rec.Title, sizeText(rec.Size, '.'), "ALBUM", TitleId::melody(rec.Code).text()};
         });
         // Twenty directories under the root, the titles dealt out among them.
         cd.tree.ResetTree(cd.cdLabel);

@@ -69,7 +69,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    // A CD holds a title with the ID "S" + code.
+    // A CD holds a title with its software ID (TitleId::software).
     CDRow cdRowAt(int row) const override;
 
     // Until the first sort the rows show in file order.
