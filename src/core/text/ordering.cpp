@@ -94,7 +94,7 @@ inline quint64 windowAt(const uchar* text, qint32 length, qint32 from)
 }
 
 constexpr int kWindows = 2;        // windows an item carries
-constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
+constexpr qint32 kPoolPadding = 8; // bytes readable after the last text
 
 constexpr qint32 kHeadBytes = 8 * kWindows; // bytes in the windows an item starts with
 
@@ -197,18 +197,18 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
         const int window = (r.depth - blockStart) / 8;
         if (n <= kSmall) {
             // The texts are equal up to r.depth: compare the windows from
-            // there, then the bytes past them; a text that ends first is smaller.
+            // there, then the bytes past them eight at a time; a text that
+            // ends first is smaller.
             auto less = [&](const TextItem& x, const TextItem& y) {
                 for (int w = window; w < kWindows; ++w) {
                     if (x.key[w] != y.key[w])
                         return x.key[w] < y.key[w];
                 }
-                const qint32 from = blockStart + kBlock;
-                const qint32 common = std::min(x.length, y.length) - from;
-                if (common > 0) {
-                    const int c = std::memcmp(pool + x.offset + from, pool + y.offset + from, size_t(common));
-                    if (c != 0)
-                        return c < 0;
+                for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
+                    const quint64 a = windowAt(pool + x.offset, x.length, from);
+                    const quint64 b = windowAt(pool + y.offset, y.length, from);
+                    if (a != b)
+                        return a < b;
                 }
                 return x.length < y.length;
             };
@@ -391,11 +391,13 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
     // The items are made in item order, so the items' data is read front to
     // back however the list is ordered now; each goes to its current
     // position. Only texts longer than the first windows go into the pool,
-    // which ends in kPoolPadding zero bytes.
+    // which has kPoolPadding bytes to spare after the last one (the window
+    // loads mask what lies past a text's end).
     const Ranks& rank = how == KeyOrder::Collation ? utf16Ranks() : byteRanks();
+    const bool ranked = &rank != &byteRanks();
     const quint32* positionOf = positionsOf(order, m_positions);
     TextItem* const items = roomFor(m_texts, n);
-    m_pool.assign(size_t(kPoolPadding), 0);
+    size_t pooled = 0;
     for (size_t item = 0; item < n; ++item) {
         const QByteArrayView text = textOf(int(item));
         const auto* bytes = reinterpret_cast<const uchar*>(text.data());
@@ -405,15 +407,21 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
         for (quint64& window : t.key)
             window = rankWindow(window, rank);
         if (length > kHeadBytes) {
-            t.offset = qsizetype(m_pool.size()) - kPoolPadding;
-            m_pool.resize(m_pool.size() + size_t(length));
-            std::memcpy(m_pool.data() + t.offset, bytes, size_t(length));
-            rankBytes(m_pool.data() + t.offset, size_t(length), rank);
+            const size_t needed = pooled + size_t(length) + kPoolPadding;
+            if (needed > m_pool.size())
+                m_pool.resize(std::max(needed, 2 * m_pool.size()));
+            t.offset = qsizetype(pooled);
+            std::memcpy(m_pool.data() + pooled, bytes, size_t(length));
+            if (ranked)
+                rankBytes(m_pool.data() + pooled, size_t(length), rank);
+            pooled += size_t(length);
         }
         // Stored whole: the store misses the cache, and few stores per item
         // keep many of them in flight.
         std::memcpy(static_cast<void*>(items + positionOf[item]), &t, sizeof t);
     }
+    if (m_pool.empty())
+        m_pool.resize(kPoolPadding);
     sortTextItems(items, roomFor(m_textScratch, n), m_counts, m_pool.data(), order);
 }
 
