@@ -57,12 +57,20 @@ bool isCLocale(const QLocale& locale)
     return locale.language() == QLocale::C;
 }
 
-// Where each item of `order` (every number 0..n-1 once) stands in it.
-void positionsOf(std::span<const int> order, std::vector<quint32>& positionOf)
+// Room for n items, kept from one sort to the next.
+template <typename T> T* roomFor(LargeArray<T>& array, size_t n)
 {
-    positionOf.resize(order.size());
+    array.grow(n, 0);
+    return array.data();
+}
+
+// Where each item of `order` (every number 0..n-1 once) stands in it.
+const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memory)
+{
+    quint32* positionOf = roomFor(memory, order.size());
     for (size_t p = 0; p < order.size(); ++p)
         positionOf[size_t(order[p])] = quint32(p);
+    return positionOf;
 }
 
 // ---- texts: a stable most-significant-byte-first radix sort on ranked bytes
@@ -86,21 +94,43 @@ inline quint64 windowAt(const uchar* text, qint32 length, qint32 from)
 }
 
 constexpr int kWindows = 2;        // windows an item carries
-constexpr qint32 kPoolPadding = 8; // zero bytes after the last text
+constexpr qint32 kPoolPadding = 8; // bytes readable after the last text
 
-// The ranked texts lie in the pool in item order, so the first windows of
-// all items are read front to back; only texts still equal after 16 bytes
-// are read again, out of order. The sorted items go into `order`.
-void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch, std::vector<quint32>& counts,
-                   const uchar* pool, std::span<int> order)
+constexpr qint32 kHeadBytes = 8 * kWindows; // bytes in the windows an item starts with
+
+// The first windows of a text, read from the text itself and never past its
+// end: overlapping loads instead of a copy, which the loads would have to
+// wait for.
+inline void headWindows(const uchar* text, qint32 length, quint64 (&key)[kWindows])
+{
+    static_assert(kWindows == 2);
+    if (length >= 16) {
+        key[0] = qFromBigEndian<quint64>(text);
+        key[1] = qFromBigEndian<quint64>(text + 8);
+    } else if (length >= 8) {
+        key[0] = qFromBigEndian<quint64>(text);
+        key[1] = length == 8 ? 0 : qFromBigEndian<quint64>(text + length - 8) << (8 * (16 - length));
+    } else if (length >= 4) {
+        key[0] = quint64(qFromBigEndian<quint32>(text)) << 32 |
+                 quint64(qFromBigEndian<quint32>(text + length - 4)) << (8 * (8 - length));
+        key[1] = 0;
+    } else {
+        key[0] = 0;
+        for (qint32 i = 0; i < length; ++i)
+            key[0] |= quint64(text[i]) << (56 - 8 * i);
+        key[1] = 0;
+    }
+}
+
+// Sorts items whose first windows are set; the pool holds their ranked texts
+// for the bytes past them, which only texts still equal after 16 bytes need.
+// The sorted items go into `order`.
+void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& counts, const uchar* pool,
+                   std::span<int> order)
 {
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
     constexpr qint32 kBlock = 8 * kWindows;
-    scratch.resize(items.size());
-    for (TextItem& t : items) {
-        for (int w = 0; w < kWindows; ++w)
-            t.key[w] = windowAt(pool + t.offset, t.length, 8 * w);
-    }
+    const size_t size = order.size();
     // A range is sorted from byte `depth` on in one of the two buffers; a
     // counting pass moves it into the other. A range that needs no more
     // sorting goes straight into `order`.
@@ -115,8 +145,8 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
     };
     std::vector<Range> pending; // a work list, not recursion: the depth is the data's
     constexpr size_t kWideStart = 16384;
-    if (items.size() < kWideStart) {
-        pending.push_back({0, items.size(), 0, false});
+    if (size < kWideStart) {
+        pending.push_back({0, size, 0, false});
     } else {
         // Many texts: the first two bytes in one counting pass instead of
         // two. Bucket 0 holds the empty texts; then for each first byte, the
@@ -129,22 +159,22 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
             return t.length == 1 ? first : first + 1 + size_t((t.key[0] >> 48) & 0xFF);
         };
         counts.assign(kWideBuckets, 0);
-        for (const TextItem& t : items)
-            ++counts[bucketOf(t)];
+        for (size_t i = 0; i < size; ++i)
+            ++counts[bucketOf(items[i])];
         quint32 sum = 0;
         for (quint32& c : counts) { // each count becomes where its bucket starts
             const quint32 n = c;
             c = sum;
             sum += n;
         }
-        for (const TextItem& t : items)
-            scratch[counts[bucketOf(t)]++] = t; // each start becomes where its bucket ends
+        for (size_t i = 0; i < size; ++i)
+            scratch[counts[bucketOf(items[i])]++] = items[i]; // each start becomes where its bucket ends
         quint32 begin = 0;
         for (size_t b = 0; b < kWideBuckets; ++b) {
             const quint32 end = counts[b];
             const bool ended = b == 0 || (b - 1) % 257 == 0;
             if (end - begin == 1 || (ended && end > begin))
-                settle(scratch.data() + begin, begin, end - begin);
+                settle(scratch + begin, begin, end - begin);
             else if (end - begin > 1)
                 pending.push_back({begin, end, 2, true});
             begin = end;
@@ -153,8 +183,8 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
     while (!pending.empty()) {
         const Range r = pending.back();
         pending.pop_back();
-        TextItem* const a = (r.inScratch ? scratch.data() : items.data()) + r.begin;
-        TextItem* const out = (r.inScratch ? items.data() : scratch.data()) + r.begin;
+        TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
+        TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
         const size_t n = r.end - r.begin;
         const qint32 blockStart = r.depth - r.depth % kBlock;
         if (r.depth > 0 && r.depth == blockStart) {
@@ -167,18 +197,18 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
         const int window = (r.depth - blockStart) / 8;
         if (n <= kSmall) {
             // The texts are equal up to r.depth: compare the windows from
-            // there, then the bytes past them; a text that ends first is smaller.
+            // there, then the bytes past them eight at a time; a text that
+            // ends first is smaller.
             auto less = [&](const TextItem& x, const TextItem& y) {
                 for (int w = window; w < kWindows; ++w) {
                     if (x.key[w] != y.key[w])
                         return x.key[w] < y.key[w];
                 }
-                const qint32 from = blockStart + kBlock;
-                const qint32 common = std::min(x.length, y.length) - from;
-                if (common > 0) {
-                    const int c = std::memcmp(pool + x.offset + from, pool + y.offset + from, size_t(common));
-                    if (c != 0)
-                        return c < 0;
+                for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
+                    const quint64 a = windowAt(pool + x.offset, x.length, from);
+                    const quint64 b = windowAt(pool + y.offset, y.length, from);
+                    if (a != b)
+                        return a < b;
                 }
                 return x.length < y.length;
             };
@@ -191,6 +221,18 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
             }
             settle(a, r.begin, n);
             continue;
+        }
+        if (r.depth % 8 == 0) {
+            // Equal titles: a whole window alike in every text and no text
+            // ending inside it is passed in one step.
+            const quint64 first = a[0].key[window];
+            size_t same = 0;
+            while (same < n && a[same].key[window] == first && a[same].length >= r.depth + 8)
+                ++same;
+            if (same == n) {
+                pending.push_back({r.begin, r.end, r.depth + 8, r.inScratch});
+                continue;
+            }
         }
         const int shift = 56 - 8 * (r.depth % 8);
         // Bucket 0: the texts that end here; bucket 1 + rank: the others.
@@ -236,12 +278,10 @@ void sortTextItems(std::vector<TextItem>& items, std::vector<TextItem>& scratch,
 
 // Both tables leave the ASCII bytes as they are: only bytes with the high
 // bit set, which are rare, need their rank looked up.
-void rankBytes(std::vector<uchar>& pool, const Ranks& rank)
+void rankBytes(uchar* p, size_t size, const Ranks& rank)
 {
     if (&rank == &byteRanks())
         return;
-    uchar* p = pool.data();
-    const size_t size = pool.size();
     size_t k = 0;
     for (; k + 8 <= size; k += 8) {
         quint64 word;
@@ -253,6 +293,17 @@ void rankBytes(std::vector<uchar>& pool, const Ranks& rank)
     }
     for (; k < size; ++k)
         p[k] = rank[p[k]];
+}
+
+// The same on the bytes of a window (the zeros past a text's end keep rank 0).
+inline quint64 rankWindow(quint64 window, const Ranks& rank)
+{
+    if (!(window & kHighBits) || &rank == &byteRanks())
+        return window;
+    quint64 ranked = 0;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        ranked |= quint64(rank[(window >> shift) & 0xFF]) << shift;
+    return ranked;
 }
 
 int compareRanked(QByteArrayView a, QByteArrayView b, const Ranks& rank)
@@ -271,19 +322,17 @@ int compareRanked(QByteArrayView a, QByteArrayView b, const Ranks& rank)
 
 // Stable by key: each pass is a stable counting sort on one byte, and a byte
 // that all keys share is skipped. The sorted items end in `items`.
-void sortNumberItems(std::vector<NumberItem>& items, std::vector<NumberItem>& scratch)
+void sortNumberItems(NumberItem* items, NumberItem* scratch, size_t n)
 {
-    const size_t n = items.size();
     if (n < 2)
         return;
     std::array<std::array<quint32, 256>, 8> counts{};
-    for (const NumberItem& item : items) {
+    for (size_t i = 0; i < n; ++i) {
         for (int b = 0; b < 8; ++b)
-            ++counts[size_t(b)][(item.key >> (8 * b)) & 0xFF];
+            ++counts[size_t(b)][(items[i].key >> (8 * b)) & 0xFF];
     }
-    scratch.resize(n);
-    NumberItem* from = items.data();
-    NumberItem* to = scratch.data();
+    NumberItem* from = items;
+    NumberItem* to = scratch;
     for (int b = 0; b < 8; ++b) {
         auto& count = counts[size_t(b)];
         if (count[(items[0].key >> (8 * b)) & 0xFF] == n)
@@ -298,8 +347,8 @@ void sortNumberItems(std::vector<NumberItem>& items, std::vector<NumberItem>& sc
             to[start[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != items.data())
-        std::memcpy(items.data(), from, n * sizeof(NumberItem));
+    if (from != items)
+        std::memcpy(items, from, n * sizeof(NumberItem));
 }
 
 } // namespace
@@ -339,24 +388,41 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
         });
         return;
     }
-    // The texts go into the pool item by item, so the items' data is read
-    // front to back however the list is ordered now; each item goes to its
-    // current position.
-    positionsOf(order, m_positions);
-    m_texts.resize(n);
-    m_pool.clear();
+    // The items are made in item order, so the items' data is read front to
+    // back however the list is ordered now; each goes to its current
+    // position. Only texts longer than the first windows go into the pool,
+    // which has kPoolPadding bytes to spare after the last one (the window
+    // loads mask what lies past a text's end).
+    const Ranks& rank = how == KeyOrder::Collation ? utf16Ranks() : byteRanks();
+    const bool ranked = &rank != &byteRanks();
+    const quint32* positionOf = positionsOf(order, m_positions);
+    TextItem* const items = roomFor(m_texts, n);
+    size_t pooled = 0;
     for (size_t item = 0; item < n; ++item) {
         const QByteArrayView text = textOf(int(item));
-        const size_t at = m_pool.size();
-        m_texts[m_positions[item]] = {{}, qsizetype(at), qint32(text.size()), qint32(item)};
-        if (!text.isEmpty()) {
-            m_pool.resize(at + size_t(text.size()));
-            std::memcpy(m_pool.data() + at, text.data(), size_t(text.size()));
+        const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+        const qint32 length = qint32(text.size());
+        TextItem t{{}, 0, length, qint32(item)};
+        headWindows(bytes, length, t.key);
+        for (quint64& window : t.key)
+            window = rankWindow(window, rank);
+        if (length > kHeadBytes) {
+            const size_t needed = pooled + size_t(length) + kPoolPadding;
+            if (needed > m_pool.size())
+                m_pool.resize(std::max(needed, 2 * m_pool.size()));
+            t.offset = qsizetype(pooled);
+            std::memcpy(m_pool.data() + pooled, bytes, size_t(length));
+            if (ranked)
+                rankBytes(m_pool.data() + pooled, size_t(length), rank);
+            pooled += size_t(length);
         }
+        // Stored whole: the store misses the cache, and few stores per item
+        // keep many of them in flight.
+        std::memcpy(static_cast<void*>(items + positionOf[item]), &t, sizeof t);
     }
-    rankBytes(m_pool, how == KeyOrder::Collation ? utf16Ranks() : byteRanks());
-    m_pool.resize(m_pool.size() + kPoolPadding, 0);
-    sortTextItems(m_texts, m_textScratch, m_counts, m_pool.data(), order);
+    if (m_pool.empty())
+        m_pool.resize(kPoolPadding);
+    sortTextItems(items, roomFor(m_textScratch, n), m_counts, m_pool.data(), order);
 }
 
 void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, bool descending)
@@ -365,13 +431,13 @@ void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, boo
     // every bit reverses it while equal numbers stay equal (and stable).
     const quint64 flip = descending ? ~(quint64(1) << 63) : quint64(1) << 63;
     const size_t n = order.size();
-    positionsOf(order, m_positions);
-    m_numbers.resize(n);
+    const quint32* positionOf = positionsOf(order, m_positions);
+    NumberItem* const items = roomFor(m_numbers, n);
     for (size_t item = 0; item < n; ++item)
-        m_numbers[m_positions[item]] = {quint64(numberOf(int(item))) ^ flip, qint32(item), 0};
-    sortNumberItems(m_numbers, m_numberScratch);
+        items[positionOf[item]] = {quint64(numberOf(int(item))) ^ flip, qint32(item), 0};
+    sortNumberItems(items, roomFor(m_numberScratch, n), n);
     for (size_t p = 0; p < n; ++p)
-        order[p] = m_numbers[p].index;
+        order[p] = items[p].index;
 }
 
 } // namespace lorvo

@@ -5,6 +5,8 @@
 // one radix sort for texts (their bytes, or their ranks in the collation of
 // the C locale), one for numbers, and the locale's collator for any other
 // locale.
+#include "core/text/largememory.h"
+
 #include <QByteArrayView>
 #include <QLocale>
 #include <QtGlobal>
@@ -109,13 +111,15 @@ public:
     };
 
 private:
-    std::vector<quint32> m_positions; // item -> position in the order the sort started from
-    std::vector<TextItem> m_texts;
-    std::vector<TextItem> m_textScratch;
+    // Large pages where the system has them: the items are written and moved
+    // in random order, which costs a page walk per item on small pages.
+    LargeArray<quint32> m_positions; // item -> position in the order the sort started from
+    LargeArray<TextItem> m_texts;
+    LargeArray<TextItem> m_textScratch;
+    LargeArray<NumberItem> m_numbers;
+    LargeArray<NumberItem> m_numberScratch;
     std::vector<quint32> m_counts;
     std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
-    std::vector<NumberItem> m_numbers;
-    std::vector<NumberItem> m_numberScratch;
 };
 
 } // namespace lorvo
