@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <span>
 
 namespace lorvo {
 
@@ -16,7 +17,8 @@ public:
     virtual QString decode(QByteArrayView bytes) = 0;
 };
 
-// The system's decoder for codePage; nullptr where the system has none.
-std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage);
+// The system's decoder for codePage, which a C library's converter may know
+// by any of `names` (the closest first); nullptr where the system has none.
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage, std::span<const char* const> names);
 
 } // namespace lorvo

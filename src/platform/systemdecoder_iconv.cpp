@@ -9,30 +9,6 @@ namespace lorvo {
 
 namespace {
 
-// The names the C library knows each code page by, the closest first.
-const char* const* iconvNames(int codePage)
-{
-    static const char* const k932[] = {"CP932", "SHIFT_JIS", nullptr};
-    static const char* const k936[] = {"CP936", "GBK", nullptr};
-    static const char* const k949[] = {"CP949", "UHC", nullptr};
-    static const char* const k950[] = {"CP950", "BIG5", nullptr};
-    static const char* const k1361[] = {"CP1361", "JOHAB", nullptr};
-    switch (codePage) {
-    case 932:
-        return k932;
-    case 936:
-        return k936;
-    case 949:
-        return k949;
-    case 950:
-        return k950;
-    case 1361:
-        return k1361;
-    default:
-        return nullptr;
-    }
-}
-
 class IconvDecoder final : public MultiByteDecoder {
 public:
     explicit IconvDecoder(iconv_t cd) : m_cd(cd) {}
@@ -64,15 +40,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage)
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int, std::span<const char* const> names)
 {
-    const char* const* names = iconvNames(codePage);
-    if (!names)
-        return nullptr;
     // UCS-4 in the machine's byte order, whatever the C library takes as its default.
     const char* wide = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-32LE" : "UTF-32BE";
-    for (; *names; ++names) {
-        const iconv_t cd = iconv_open(wide, *names);
+    for (const char* name : names) {
+        const iconv_t cd = iconv_open(wide, name);
         if (cd != iconv_t(-1))
             return std::make_unique<IconvDecoder>(cd);
     }

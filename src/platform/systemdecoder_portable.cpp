@@ -3,7 +3,7 @@
 
 namespace lorvo {
 
-std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int)
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int, std::span<const char* const>)
 {
     return nullptr;
 }

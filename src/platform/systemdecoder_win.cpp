@@ -31,7 +31,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage)
+std::unique_ptr<MultiByteDecoder> openPlatformDecoder(int codePage, std::span<const char* const>)
 {
     if (!IsValidCodePage(UINT(codePage)))
         return nullptr;

@@ -1,33 +1,35 @@
 #include "readers/multibytedecoder.h"
 
 #include <QStringDecoder>
+#include <array>
 
 namespace lorvo {
 
 namespace {
 
-// The names Qt knows a code page by when it is built with ICU.
-const char* const* qtNames(int codePage)
+// Each double-byte code page with the names Qt knows it by when it is built
+// with ICU, and those the system's converter (iconv) knows it by; the closest first.
+struct DoubleBytePage {
+    int number;
+    std::array<const char*, 2> qtNames;
+    std::array<const char*, 2> systemNames;
+};
+
+constexpr DoubleBytePage kPages[] = {
+    {932, {"windows-932", "Shift_JIS"}, {"CP932", "SHIFT_JIS"}},
+    {936, {"windows-936", "GBK"}, {"CP936", "GBK"}},
+    {949, {"windows-949", "cp949"}, {"CP949", "UHC"}},
+    {950, {"windows-950", "Big5"}, {"CP950", "BIG5"}},
+    {1361, {"ibm-1361", "johab"}, {"CP1361", "JOHAB"}},
+};
+
+const DoubleBytePage* pageOf(int codePage)
 {
-    static const char* const k932[] = {"windows-932", "Shift_JIS", nullptr};
-    static const char* const k936[] = {"windows-936", "GBK", nullptr};
-    static const char* const k949[] = {"windows-949", "cp949", nullptr};
-    static const char* const k950[] = {"windows-950", "Big5", nullptr};
-    static const char* const k1361[] = {"ibm-1361", "johab", nullptr};
-    switch (codePage) {
-    case 932:
-        return k932;
-    case 936:
-        return k936;
-    case 949:
-        return k949;
-    case 950:
-        return k950;
-    case 1361:
-        return k1361;
-    default:
-        return nullptr;
+    for (const DoubleBytePage& p : kPages) {
+        if (p.number == codePage)
+            return &p;
     }
+    return nullptr;
 }
 
 class QtDecoder final : public MultiByteDecoder {
@@ -52,7 +54,7 @@ private:
 
 bool isDoubleByteCodePage(int codePage)
 {
-    return qtNames(codePage) != nullptr;
+    return pageOf(codePage) != nullptr;
 }
 
 bool isLeadByte(int codePage, uchar b)
@@ -71,17 +73,23 @@ bool isLeadByte(int codePage, uchar b)
     }
 }
 
+std::unique_ptr<MultiByteDecoder> openSystemDecoder(int codePage)
+{
+    const DoubleBytePage* page = pageOf(codePage);
+    return page ? openPlatformDecoder(codePage, page->systemNames) : nullptr;
+}
+
 std::unique_ptr<MultiByteDecoder> openMultiByteDecoder(int codePage)
 {
-    const char* const* names = qtNames(codePage);
-    if (!names)
+    const DoubleBytePage* page = pageOf(codePage);
+    if (!page)
         return nullptr;
-    for (; *names; ++names) {
-        auto decoder = std::make_unique<QtDecoder>(*names);
+    for (const char* name : page->qtNames) {
+        auto decoder = std::make_unique<QtDecoder>(name);
         if (decoder->isValid())
             return decoder;
     }
-    return openPlatformDecoder(codePage);
+    return openSystemDecoder(codePage);
 }
 
 } // namespace lorvo

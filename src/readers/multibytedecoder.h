@@ -16,5 +16,8 @@ bool isLeadByte(int codePage, uchar b);
 // A decoder for a double-byte code page; nullptr where the platform has
 // none (or for any other code page).
 std::unique_ptr<MultiByteDecoder> openMultiByteDecoder(int codePage);
+// The system's own decoder for a double-byte code page alone, without Qt's;
+// nullptr where the system has none.
+std::unique_ptr<MultiByteDecoder> openSystemDecoder(int codePage);
 
 } // namespace lorvo

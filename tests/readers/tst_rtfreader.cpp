@@ -220,7 +220,7 @@ void TestRtfReader::platformDecoder()
     QFETCH(int, codePage);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    const std::unique_ptr<MultiByteDecoder> decoder = openPlatformDecoder(codePage);
+    const std::unique_ptr<MultiByteDecoder> decoder = openSystemDecoder(codePage);
     if (!decoder)
         QSKIP("depends on the platform: it has no converter for this code page");
     QCOMPARE(decoder->decode(bytes), expected);

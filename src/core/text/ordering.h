@@ -5,7 +5,7 @@
 // one radix sort for texts (their bytes, or their ranks in the collation of
 // the C locale), one for numbers, and the locale's collator for any other
 // locale.
-#include "core/text/largememory.h"
+#include "platform/largememory.h"
 
 #include <QByteArrayView>
 #include <QLocale>

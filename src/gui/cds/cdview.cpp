@@ -1,6 +1,5 @@
 #include "gui/cds/cdview.h"
 
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -80,13 +79,7 @@ void CDView::startDrag(Qt::DropActions)
         return;
     // One drag per press: whatever the mouse does after it selects nothing.
     m_pressedOnItem = false;
-    if (m_dragRunner) {
-        m_dragRunner(mime);
-        return;
-    }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    runDrag(this, mime, m_dragRunner);
 }
 
 } // namespace lorvo

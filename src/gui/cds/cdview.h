@@ -2,9 +2,10 @@
 // The view of a designed CD's list or tree: Delete asks for Remove and Space
 // for View; a tree drags its selected node (never the root) as a copy, so the
 // move is the model's alone and the view never removes a row by itself.
+#include "gui/common/dragrunner.h"
+
 #include <QPersistentModelIndex>
 #include <QTreeView>
-#include <functional>
 
 class QMimeData;
 
@@ -22,7 +23,6 @@ public:
 
     // Runs a drag with the given payload. By default a QDrag from this view;
     // tests replace it to see the payload without a platform drag loop.
-    using DragRunner = std::function<void(QMimeData*)>;
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 
 signals:

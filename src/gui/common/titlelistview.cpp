@@ -1,6 +1,5 @@
 #include "gui/common/titlelistview.h"
 
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -109,13 +108,7 @@ void TitleListView::beginDrag()
     QMimeData* mime = model()->mimeData(selectionModel()->selectedRows());
     if (!mime)
         return;
-    if (m_dragRunner) {
-        m_dragRunner(mime);
-        return;
-    }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    runDrag(this, mime, m_dragRunner);
 }
 
 } // namespace lorvo

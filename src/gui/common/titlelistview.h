@@ -3,9 +3,10 @@
 // melodies): Enter asks for Add, Space for View, a double
 // click for Add, and a left-button drag of the selection starts once the mouse
 // has moved 5 pixels across or down from where the button went down.
+#include "gui/common/dragrunner.h"
+
 #include <QPoint>
 #include <QTreeView>
-#include <functional>
 
 class QMimeData;
 
@@ -20,7 +21,6 @@ public:
 
     // Runs a drag with the given payload. By default a QDrag from this view;
     // tests replace it to see the payload without a platform drag loop.
-    using DragRunner = std::function<void(QMimeData*)>;
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 
 signals:
