@@ -187,6 +187,7 @@ void TestSyntheticMaker::picturesOnlyOnRequest()
 void TestSyntheticMaker::vocabularyTitles()
 {
     maker::SyntheticOptions o = smallOptions();
+    o.titles = 20000; // a third are one word and an edition: about 6 700 over some 2 300 titles
     o.melodies = 0;
     o.albumCategories = 0;
     o.vocabulary = true;
@@ -206,7 +207,7 @@ void TestSyntheticMaker::vocabularyTitles()
     QVERIFY2(oneWord > o.titles / 5, qPrintable(QString::number(oneWord)));
     // Titles of one word and an edition come again and again.
     const int repeated = int(std::count_if(counts.begin(), counts.end(), [](int n) { return n > 1; }));
-    QVERIFY2(repeated > 100, qPrintable(QString::number(repeated)));
+    QVERIFY2(repeated > 1000, qPrintable(QString::number(repeated)));
 }
 
 void TestSyntheticMaker::impossibleOptionsAreRefused_data()

@@ -151,7 +151,7 @@ QByteArray softwareTitle(Random& rng)
     return title;
 }
 
-// `count` (at least 1) words drawn from the list, with a space between two.
+// `count` (at least 1) words or phrases drawn from the list, with a space between two.
 template <size_t N> QByteArray drawWords(Random& rng, const char* const (&words)[N], int count)
 {
     QByteArray text = rng.pick(words);
@@ -177,13 +177,7 @@ QByteArray melodyTitle(Random& rng)
 
 QByteArray comments(Random& rng)
 {
-    const int phrases = 1 + int(rng.below(3));
-    QByteArray text = rng.pick(kCommentPhrases);
-    for (int i = 1; i < phrases; ++i) {
-        text += ' ';
-        text += rng.pick(kCommentPhrases);
-    }
-    return text;
+    return drawWords(rng, kCommentPhrases, 1 + int(rng.below(3)));
 }
 
 // Mostly small programs, some large suites and games, up to a full CD.

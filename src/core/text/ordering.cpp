@@ -431,11 +431,16 @@ void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, boo
     // every bit reverses it while equal numbers stay equal (and stable).
     const quint64 flip = descending ? ~(quint64(1) << 63) : quint64(1) << 63;
     const size_t n = order.size();
-    const quint32* positionOf = positionsOf(order, m_positions);
-    NumberItem* const items = roomFor(m_numbers, n);
+    // Fresh memory each time, unlike the texts': the system hands it out
+    // cleared and in the cache, which measured faster than memory kept from
+    // the last sort (for texts, keeping it measured faster).
+    LargeArray<quint32> positions;
+    const quint32* positionOf = positionsOf(order, positions);
+    LargeArray<NumberItem> memory(n);
+    NumberItem* const items = memory.data();
     for (size_t item = 0; item < n; ++item)
         items[positionOf[item]] = {quint64(numberOf(int(item))) ^ flip, qint32(item), 0};
-    sortNumberItems(items, roomFor(m_numberScratch, n), n);
+    sortNumberItems(items, LargeArray<NumberItem>(n).data(), n);
     for (size_t p = 0; p < n; ++p)
         order[p] = items[p].index;
 }
