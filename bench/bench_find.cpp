@@ -8,8 +8,8 @@
 #include "core/search/titlesearch.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
-#include "models/findresultsmodel.h"
 #include "gui/windows/findwindow.h"
+#include "models/findresultsmodel.h"
 
 #include <QAction>
 #include <QApplication>

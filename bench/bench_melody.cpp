@@ -15,8 +15,8 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
-#include "models/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
+#include "models/melodylistmodel.h"
 #include "tools/maker/catalogmaker.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 // reported beside it for information.
 #include "benchsupport.h"
 
-#include "readers/jpegloader.h"
 #include "gui/pictures/picturebox.h"
+#include "readers/jpegloader.h"
 #include "tools/maker/jpegwriter.h"
 
 #include <QDir>

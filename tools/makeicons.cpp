@@ -139,7 +139,10 @@ struct Icon {
 std::vector<Icon> icons()
 {
     return {
-        {"00-add", [](QPainter& p) { plus(p, {8, 8}, 6, kGreen, 3.5); }},
+        {"00-add",
+         [](QPainter& p) {
+             plus(p, {8, 8}, 6, kGreen, 3.5);
+         }},
         {"01-remove",
          [](QPainter& p) {
              p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::FlatCap));
@@ -186,7 +189,10 @@ std::vector<Icon> icons()
              floppy(p, QRectF(0.5, 0.5, 10, 10));
              floppy(p, QRectF(5.5, 5.5, 10, 10));
          }},
-        {"07-cd", [](QPainter& p) { disc(p, {8, 8}, 7); }},
+        {"07-cd",
+         [](QPainter& p) {
+             disc(p, {8, 8}, 7);
+         }},
         {"08-find", [](QPainter& p) { magnifier(p); }},
         {"09-info", [](QPainter& p) { roundBadge(p, kBlue, QStringLiteral("i")); }},
         {"10-exit",

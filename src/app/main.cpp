@@ -1,11 +1,11 @@
 #include "app/commandline.h"
-#include "platform/largememory.h"
-#include "platform/system.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/appicon.h"
 #include "gui/main/mainwindow.h"
 #include "gui/savedcd/savedcdcommands.h"
+#include "platform/largememory.h"
+#include "platform/system.h"
 #include "version/version.h"
 
 #include <QApplication>

@@ -10,7 +10,8 @@ FindResultsModel::FindResultsModel(char decimalSeparator, QObject* parent)
     : TitleRowsModel({QStringLiteral("Title"), QStringLiteral("Size"), QStringLiteral("CD Name"),
                       QStringLiteral("Album"), QStringLiteral("Code")},
                      Size, parent),
-      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(Image::Software)), m_melodyIcon(imageListIcon(Image::Melody))
+      m_sep(decimalSeparator), m_softwareIcon(imageListIcon(Image::Software)),
+      m_melodyIcon(imageListIcon(Image::Melody))
 {
 }
 

@@ -10,8 +10,7 @@
 namespace lorvo {
 
 SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
-    : TitleRowsModel(captions(), Size, parent), m_sep(decimalSeparator),
-      m_softwareIcon(imageListIcon(Image::Software))
+    : TitleRowsModel(captions(), Size, parent), m_sep(decimalSeparator), m_softwareIcon(imageListIcon(Image::Software))
 {
     // Only italics is set, so the view's own font (bold or not) stays under it.
     QFont italic;

@@ -22,8 +22,7 @@ bool startsWith(const char* text, const char* prefix)
 
 bool noDisplayNamed(int argc, char* argv[])
 {
-    if (namedInEnvironment("QT_QPA_PLATFORM") || namedInEnvironment("DISPLAY") ||
-        namedInEnvironment("WAYLAND_DISPLAY"))
+    if (namedInEnvironment("QT_QPA_PLATFORM") || namedInEnvironment("DISPLAY") || namedInEnvironment("WAYLAND_DISPLAY"))
         return false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];

@@ -16,10 +16,8 @@ struct DoubleBytePage {
 };
 
 constexpr DoubleBytePage kPages[] = {
-    {932, {"windows-932", "Shift_JIS"}, {"CP932", "SHIFT_JIS"}},
-    {936, {"windows-936", "GBK"}, {"CP936", "GBK"}},
-    {949, {"windows-949", "cp949"}, {"CP949", "UHC"}},
-    {950, {"windows-950", "Big5"}, {"CP950", "BIG5"}},
+    {932, {"windows-932", "Shift_JIS"}, {"CP932", "SHIFT_JIS"}}, {936, {"windows-936", "GBK"}, {"CP936", "GBK"}},
+    {949, {"windows-949", "cp949"}, {"CP949", "UHC"}},           {950, {"windows-950", "Big5"}, {"CP950", "BIG5"}},
     {1361, {"ibm-1361", "johab"}, {"CP1361", "JOHAB"}},
 };
 

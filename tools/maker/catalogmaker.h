@@ -13,10 +13,10 @@ namespace lorvo::maker {
 struct SyntheticOptions {
     int titles = 100000;
     int melodies = 1000000;
-    int categories = 40;      // of which the first `albumCategories` have Type 2
+    int categories = 40; // of which the first `albumCategories` have Type 2
     int albumCategories = 4;
     quint32 seed = 1;
-    bool pictures = false;    // write a small picture per title
+    bool pictures = false; // write a small picture per title
     // Titles of one to three words and an edition such as " 2", " XP" or
     // " DELUXE": many equal titles and many shared beginnings.
     bool vocabulary = false;

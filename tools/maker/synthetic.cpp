@@ -37,6 +37,8 @@ private:
     quint64 m_state;
 };
 
+// The word tables keep ten words a line.
+// clang-format off
 // Upper-case words of software titles. The first word of a title is drawn
 // evenly from this list, so a two-letter filter matched from the start hits
 // (words with that prefix) / (list size) of the titles: "CO" about 4.5 %,
@@ -127,6 +129,7 @@ constexpr const char* kSoftwareCategoryNames[] = {
     "DRIVERS - VIDEO", "DRIVERS - SOUND", "DRIVERS - PRINTERS", "DRIVERS - NETWORK",
     "INTERNET", "E-MAIL", "PROGRAMMING", "MULTIMEDIA",
 };
+// clang-format on
 
 QByteArray categoryName(int index, int albumCategories)
 {
@@ -185,14 +188,14 @@ qint64 softwareSize(Random& rng)
 {
     const quint32 bucket = rng.below(100);
     if (bucket < 35)
-        return 2000 + rng.below(18000);        // 0.2 to 2 MB
+        return 2000 + rng.below(18000); // 0.2 to 2 MB
     if (bucket < 70)
-        return 20000 + rng.below(180000);      // 2 to 20 MB
+        return 20000 + rng.below(180000); // 2 to 20 MB
     if (bucket < 88)
-        return 200000 + rng.below(800000);     // 20 to 100 MB
+        return 200000 + rng.below(800000); // 20 to 100 MB
     if (bucket < 97)
-        return 1000000 + rng.below(2000000);   // 100 to 300 MB
-    return 3000000 + rng.below(3500001);       // 300 to 650 MB
+        return 1000000 + rng.below(2000000); // 100 to 300 MB
+    return 3000000 + rng.below(3500001);     // 300 to 650 MB
 }
 
 qint64 melodySize(Random& rng)
@@ -211,8 +214,7 @@ constexpr QSize kSmallPictureSize{150, 200};
 
 void writeSynthetic(const QString& folder, const SyntheticOptions& o)
 {
-    if (o.titles < 0 || o.melodies < 0 || o.categories < 1 || o.albumCategories < 0 ||
-        o.albumCategories > o.categories)
+    if (o.titles < 0 || o.melodies < 0 || o.categories < 1 || o.albumCategories < 0 || o.albumCategories > o.categories)
         throw std::invalid_argument("writeSynthetic: counts out of range");
 
     makeFolder(folder);
@@ -291,8 +293,8 @@ void writeSynthetic(const QString& folder, const SyntheticOptions& o)
     }
 
     writeWholeFile(target.filePath(kInfoFile),
-                   textLines({"Synthetic Catalogue Services", "1 Example Road, Testville",
-                              "catalogue@example.com", "www.example.com", "+00 000 000 000",
+                   textLines({"Synthetic Catalogue Services", "1 Example Road, Testville", "catalogue@example.com",
+                              "www.example.com", "+00 000 000 000",
                               "SYNTHETIC " + QByteArray::number(o.titles) + '/' + QByteArray::number(o.melodies) +
                                   " SEED " + QByteArray::number(o.seed),
                               "700"}));
@@ -305,8 +307,8 @@ void writeSynthetic(const QString& folder, const SyntheticOptions& o)
     writeWholeFile(placeholderPath, encodeJpeg(placeholderPicture(kPictureSize, scope), 85, placeholderPath));
     for (size_t i = 0; i < pictureTitles.size(); ++i) {
         const QString path = target.picturePath(qint32(i + 1));
-        const QImage image = titlePicture(QString::fromLatin1(pictureTitles[i]), {}, quint32(i + 1),
-                                          kSmallPictureSize, scope);
+        const QImage image =
+            titlePicture(QString::fromLatin1(pictureTitles[i]), {}, quint32(i + 1), kSmallPictureSize, scope);
         writeWholeFile(path, encodeJpeg(image, 80, path));
     }
 }

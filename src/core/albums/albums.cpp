@@ -55,8 +55,7 @@ QByteArray albumCDName(QByteArrayView cdName)
 
 CDRow melodyCDRow(const MelodyRow& row, char sep, const QByteArray& albumCDName)
 {
-    return CDRow{row.titleText().toByteArray(), sizeText(row.size, sep), albumCDName,
-                 TitleId::melody(row.code).text()};
+    return CDRow{row.titleText().toByteArray(), sizeText(row.size, sep), albumCDName, TitleId::melody(row.code).text()};
 }
 
 std::optional<qint32> categoryTypeOf(const Catalogue& catalogue, qint32 code)

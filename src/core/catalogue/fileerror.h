@@ -13,7 +13,9 @@ public:
     enum class Operation { Open, Read };
 
     FileError(QString fileName, QString description, Operation operation = Operation::Open)
-        : m_fileName(std::move(fileName)), m_description(std::move(description)), m_operation(operation) {}
+        : m_fileName(std::move(fileName)), m_description(std::move(description)), m_operation(operation)
+    {
+    }
     const QString& fileName() const { return m_fileName; }
     const QString& description() const { return m_description; }
     Operation operation() const { return m_operation; }

@@ -14,8 +14,8 @@ inline constexpr int kMelodyRecordSize = 88;
 
 // Slot sizes and offsets (bytes).
 namespace sw {
-inline constexpr int Code = 0, Title = 4, TitleSlot = 76, Size = 80, CDName = 88, CDNameSlot = 12,
-                     CategoryId = 100, Year = 104, Comments = 106, CommentsSlot = 256;
+inline constexpr int Code = 0, Title = 4, TitleSlot = 76, Size = 80, CDName = 88, CDNameSlot = 12, CategoryId = 100,
+                     Year = 104, Comments = 106, CommentsSlot = 256;
 }
 namespace cat {
 inline constexpr int Id = 0, Name = 4, NameSlot = 24, Type = 28;

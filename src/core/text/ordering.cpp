@@ -111,8 +111,8 @@ inline void headWindows(const uchar* text, qint32 length, quint64 (&key)[kWindow
         key[0] = qFromBigEndian<quint64>(text);
         key[1] = length == 8 ? 0 : qFromBigEndian<quint64>(text + length - 8) << (8 * (16 - length));
     } else if (length >= 4) {
-        key[0] = quint64(qFromBigEndian<quint32>(text)) << 32 |
-                 quint64(qFromBigEndian<quint32>(text + length - 4)) << (8 * (8 - length));
+        key[0] = quint64(qFromBigEndian<quint32>(text)) << 32 | quint64(qFromBigEndian<quint32>(text + length - 4))
+                                                                    << (8 * (8 - length));
         key[1] = 0;
     } else {
         key[0] = 0;

@@ -2,18 +2,18 @@
 
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
-#include "models/capacitydescription.h"
-#include "models/cdmodels.h"
-#include "models/cdset.h"
 #include "gui/cds/cdtreedelegate.h"
 #include "gui/cds/cdview.h"
 #include "gui/cds/integeredit.h"
-#include "models/titlerowsmime.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
+#include "models/capacitydescription.h"
+#include "models/cdmodels.h"
+#include "models/cdset.h"
+#include "models/titlerowsmime.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -3,11 +3,11 @@
 #include "core/cds/titleid.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/common/accessibility.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/pictures/fullscreen.h"
 #include "gui/pictures/picturebox.h"
-#include "gui/common/accessibility.h"
-#include "gui/common/widgetstyle.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -177,9 +177,8 @@ void SavedCDCommands::openStartFiles(const QStringList& paths)
         QStringList left;
         for (qsizetype i = CDSetWidget::kCDCount; i < paths.size(); ++i)
             left << QDir::toNativeSeparators(paths[i]);
-        m_dialogs.error(m_cds.window(),
-                        QStringLiteral("There are three designed CDs; these files were not opened:\n%1")
-                            .arg(left.join(QLatin1Char('\n'))));
+        m_dialogs.error(m_cds.window(), QStringLiteral("There are three designed CDs; these files were not opened:\n%1")
+                                            .arg(left.join(QLatin1Char('\n'))));
     }
 }
 

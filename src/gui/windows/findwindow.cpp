@@ -3,11 +3,11 @@
 #include "core/text/codec.h"
 #include "gui/common/commands.h"
 #include "gui/common/dialogs.h"
-#include "models/icons.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
 #include "models/findresultsmodel.h"
+#include "models/icons.h"
 
 #include <QAction>
 #include <QButtonGroup>

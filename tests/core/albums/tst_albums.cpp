@@ -87,7 +87,7 @@ private slots:
 
         // A read that fails half-way keeps the melodies read before it.
         test::FailingDevice device(encodeMelody({1, 7, "One", 10}) + encodeMelody({2, 8, "Two", 10}) +
-                             encodeMelody({3, 7, "Three", 10}));
+                                   encodeMelody({3, 7, "Three", 10}));
         QVERIFY(device.open(QIODevice::ReadOnly));
         QVERIFY_THROWS_EXCEPTION(FileError, readAlbumMelodies(device, QStringLiteral("Melody.scl"), 7, rows));
         QCOMPARE(codesOf(rows), (QList<qint32>{1, 3}));

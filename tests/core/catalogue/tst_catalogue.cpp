@@ -219,8 +219,8 @@ private slots:
         QTest::addColumn<int>("operation");
         const char* files[] = {kMainFile,     kMainFile,     kMainFile, kMelodyFile, kMelodyFile,
                                kCategoryFile, kCategoryFile, kInfoFile, kMainFile,   kMelodyFile};
-        const char* names[] = {"FindSoftware",   "FindSoftwareBatch", "filterSoftware",  "FindMelody",
-                               "FindMelodyBatch", "FindCategory",      "readCategories",  "readInfo",
+        const char* names[] = {"FindSoftware",     "FindSoftwareBatch", "filterSoftware", "FindMelody",
+                               "FindMelodyBatch",  "FindCategory",      "readCategories", "readInfo",
                                "ExistingSoftware", "ExistingMelodies"};
         for (int i = 0; i < 10; ++i)
             QTest::newRow(names[i]) << QString::fromLatin1(files[i]) << i;

@@ -113,8 +113,8 @@ private slots:
             QCOMPARE(e.fileName(), missing);
             QCOMPARE(e.operation(), FileError::Operation::Open);
             QVERIFY(!e.description().isEmpty());
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\".")
-                                                .arg(QDir::toNativeSeparators(missing))),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(missing))),
                      qPrintable(e.message()));
         }
         QFile file(missing);

@@ -746,8 +746,7 @@ void TestSavedCDReader::codeSpellingKept()
     QVERIFY(cd.tree.FindNodeByID("S12"));
     QCOMPARE(cd.tree.FindNodeByID("S12")->id(), spelled);
 
-    const AddReport report =
-        AddToCD(cd, {CDRow{"Alpha Tools", "12.5", "CD002", "S12"}}, ViewMode::List, nullptr, '.');
+    const AddReport report = AddToCD(cd, {CDRow{"Alpha Tools", "12.5", "CD002", "S12"}}, ViewMode::List, nullptr, '.');
     QCOMPARE(report.added, 0);
     QCOMPARE(report.refusals.size(), size_t(1));
     QCOMPARE(report.refusals.front().reason, AddRefusal::Duplicate);

@@ -2,12 +2,12 @@
 // The real main window over a small fixture catalogue with scripted dialogs,
 // and the helpers its designed-CD tests share.
 #include "core/cds/designedcd.h"
-#include "models/cdmodels.h"
 #include "gui/cds/cdsetwidget.h"
-#include "models/titlerowsmime.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
+#include "models/cdmodels.h"
 #include "models/softwarelistmodel.h"
+#include "models/titlerowsmime.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/cdsetharness.h"
 #include "tests/support/gui/scripteddialogs.h"

@@ -1,14 +1,14 @@
 // The main window as a desktop program: keys for the commands, keyboard
 // access to the buttons and the picture, names for screen readers, the icon,
 // and saved CDs named on the command line.
-#include "models/capacitydescription.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/commands.h"
 #include "gui/main/appicon.h"
-#include "gui/savedcd/savedcdcommands.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/fullscreen.h"
+#include "gui/savedcd/savedcdcommands.h"
 #include "mainwindowharness.h"
+#include "models/capacitydescription.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -193,8 +193,8 @@ private slots:
             const QString hint = a->statusTip();
             QCOMPARE(hint, QLatin1String(c.hint));
             QCOMPARE(a->shortcuts(), keys);
-            QCOMPARE(a->toolTip(), hint + QStringLiteral(" (") + keys.first().toString(QKeySequence::NativeText) +
-                                       QLatin1Char(')'));
+            QCOMPARE(a->toolTip(),
+                     hint + QStringLiteral(" (") + keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
             QToolButton* b = buttonOf(h->w(), name);
             QVERIFY(b);
             QCOMPARE(b->toolTip(), a->toolTip());

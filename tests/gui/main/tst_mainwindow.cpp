@@ -2,11 +2,11 @@
 #include "core/text/codec.h"
 #include "core/text/ordering.h"
 #include "gui/cds/integeredit.h"
-#include "models/titlerowsmime.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "models/softwarelistmodel.h"
+#include "models/titlerowsmime.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/gui/cdsetharness.h"
 #include "tests/support/gui/scripteddialogs.h"
@@ -14,8 +14,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QFile>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -206,7 +206,8 @@ private slots:
             QFile main(m_fx->path(QString::fromLatin1(kMainFile)));
             QVERIFY(main.resize(qint64(64) << 20));
         }
-        ProbeWindow w(m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
+        ProbeWindow w(
+            m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
         QVERIFY(!w.selectedCategory().has_value());
         QCOMPARE(w.softwareModel()->rowCount(), 0);
         if (userChoosesFirst)
@@ -374,7 +375,8 @@ private slots:
     void windowSize()
     {
         QFETCH(bool, frameless);
-        ProbeWindow w(m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
+        ProbeWindow w(
+            m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
         w.setWindowFlag(Qt::FramelessWindowHint, frameless);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -1,7 +1,6 @@
 // Saved-CD files through the real main window (Save, Save All, Open, files
 // dropped on the window) and the details panel and hints of the CD views.
 #include "gui/cds/integeredit.h"
-#include "gui/savedcd/savedcdcommands.h"
 #include "gui/pictures/detailspanel.h"
 #include "gui/pictures/fullscreen.h"
 #include "gui/savedcd/savedcdcommands.h"

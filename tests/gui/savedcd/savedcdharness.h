@@ -3,8 +3,8 @@
 // commands over it, a fixed clock and a folder for the files written.
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
-#include "models/cdmodels.h"
 #include "gui/savedcd/savedcdcommands.h"
+#include "models/cdmodels.h"
 #include "tests/support/core/fixture.h"
 #include "tests/support/core/savedcdexample.h"
 #include "tests/support/gui/cdsetharness.h"

@@ -1,9 +1,9 @@
 // The Find window, opened from the real main window over a fixture catalogue.
-#include "models/titlerowsmime.h"
-#include "models/icons.h"
 #include "gui/common/titlelistview.h"
-#include "models/findresultsmodel.h"
 #include "gui/windows/findwindow.h"
+#include "models/findresultsmodel.h"
+#include "models/icons.h"
+#include "models/titlerowsmime.h"
 #include "tests/gui/main/mainwindowharness.h"
 
 #include <QAbstractItemModelTester>

@@ -3,9 +3,9 @@
 // melodies to the designed CDs.
 #include "core/albums/albums.h"
 #include "core/catalogue/scancounter.h"
-#include "models/titlerowsmime.h"
-#include "models/melodylistmodel.h"
 #include "gui/windows/melodywindow.h"
+#include "models/melodylistmodel.h"
+#include "models/titlerowsmime.h"
 #include "tests/gui/main/mainwindowharness.h"
 
 #include <QAbstractItemModelTester>

@@ -3,9 +3,9 @@
 // its fields panel, a status label for the file name, scripted dialogs, and
 // the inner widgets found by their object names so tests can reach them.
 #include "core/cds/designedcd.h"
-#include "models/cdset.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/cds/integeredit.h"
+#include "models/cdset.h"
 #include "tests/support/gui/scripteddialogs.h"
 
 #include <QHeaderView>
