@@ -11,6 +11,7 @@
 #include "tests/support/gui/cdsetharness.h"
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"
+#include "tests/support/gui/typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -320,14 +321,7 @@ private slots:
         QVERIFY(m_fx->write());
         auto w = open();
         auto* ef = child<QLineEdit>(*w, "efFilter");
-        ef->setFocus();
-        if (pasted) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(ef, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-            QCoreApplication::sendEvent(ef, &press);
-        }
+        lorvo::test::typeOrPaste(ef, text, pasted);
         QCOMPARE(ef->text(), shown);
         QCOMPARE(m_dialogs.kinds(), QStringList{"beep"});
         QCOMPARE(titles(*w), listed);

@@ -5,6 +5,7 @@
 #include "models/icons.h"
 #include "models/titlerowsmime.h"
 #include "tests/gui/main/mainwindowharness.h"
+#include "tests/support/gui/typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -317,14 +318,7 @@ private slots:
         QVERIFY(env.fx.write());
         TfrmFind* f = env.open();
         QLineEdit* ef = child<QLineEdit>(f, "efTitle");
-        ef->setFocus();
-        if (pasted) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(ef, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-            QCoreApplication::sendEvent(ef, &press);
-        }
+        lorvo::test::typeOrPaste(ef, text, pasted);
         QCOMPARE(ef->text(), shown);
         QCOMPARE(env.h->dialogs.kinds(), QStringList{"beep"});
         QTest::keyClick(ef, Qt::Key_Return);
