@@ -19,16 +19,6 @@ QList<QKeySequence> commandKeys(const Command& command)
     return keys;
 }
 
-const Command& commandNamed(std::span<const Command> table, std::string_view name)
-{
-    for (const Command& c : table) {
-        if (name == c.name)
-            return c;
-    }
-    Q_ASSERT_X(false, "commandNamed", "no such command");
-    return table.front();
-}
-
 QAction* addCommand(QWidget* owner, QToolBar* bar, const Command& command)
 {
     const QString hint = QString::fromLatin1(command.hint);

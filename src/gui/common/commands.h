@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QList>
 #include <span>
-#include <string_view>
 
 class QAction;
 class QToolBar;
@@ -60,10 +59,6 @@ inline constexpr Command kFindCommands[] = {
 // The keys of a command: the platform's standard keys, then ours where they
 // differ. The first one is the one the tooltip shows.
 QList<QKeySequence> commandKeys(const Command& command);
-
-// The command of `table` named `name`; a name not in the table is a
-// programming error (asserted).
-const Command& commandNamed(std::span<const Command> table, std::string_view name);
 
 // Adds the command to the bar as an action owned by `owner`, with its keys
 // and a tooltip that shows the first of them. The button carries the
