@@ -60,6 +60,26 @@ if(UNIX AND NOT APPLE)
           RENAME com.lorvo.Client.xml)
   install(DIRECTORY "${lorvo_data}/icons/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons"
           FILES_MATCHING PATTERN "*.png" PATTERN "*.svg")
+
+  # The manual page is written from the program's own --help; it and the
+  # changelog are compressed as Debian's policy asks (gzip -9n: no name, no
+  # time stamp, so the bytes are the same on every build).
+  set(lorvo_doc_out "${CMAKE_BINARY_DIR}/doc")
+  add_custom_command(
+    OUTPUT "${lorvo_doc_out}/lorvo-client.1.gz" "${lorvo_doc_out}/changelog.gz"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${lorvo_doc_out}"
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:lorvo-client> -DVERSION=${PROJECT_VERSION}
+            -DOUT=${lorvo_doc_out}/lorvo-client.1 -P "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+    COMMAND gzip -9nf "${lorvo_doc_out}/lorvo-client.1"
+    COMMAND ${CMAKE_COMMAND} -E copy "${lorvo_data}/changelog" "${lorvo_doc_out}/changelog"
+    COMMAND gzip -9nf "${lorvo_doc_out}/changelog"
+    DEPENDS lorvo-client "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake" "${lorvo_data}/changelog"
+    COMMENT "Writing the manual page and the changelog"
+    VERBATIM)
+  add_custom_target(lorvo_docs ALL DEPENDS "${lorvo_doc_out}/lorvo-client.1.gz" "${lorvo_doc_out}/changelog.gz")
+  install(FILES "${lorvo_doc_out}/lorvo-client.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES "${lorvo_data}/copyright" "${lorvo_doc_out}/changelog.gz"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/lorvo-client")
 endif()
 
 # cpack -G DEB in a Release build gives lorvo-client_<version>_<arch>.deb.
@@ -67,9 +87,16 @@ endif()
 set(CPACK_PACKAGE_NAME lorvo-client)
 set(CPACK_PACKAGE_VENDOR Lorvo)
 set(CPACK_PACKAGE_CONTACT "Lorvo Client maintainers <maintainers@lorvo.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Compose CDs from the titles of a compilation service's catalogue")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as the package tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lorvo Client browses the read-only catalogue of a software and melody compilation service and composes up to three CDs from its titles, against each CD's capacity, and saves each CD as the file the service's production program reads. The package holds a demo catalogue.")
+    "Lorvo Client browses the read-only catalogue of a software and melody
+compilation service: its categories, a filtered and sortable list of titles,
+and the year, comments and picture of each title. It composes up to three CDs
+from those titles against each CD's capacity, as a list or a directory tree,
+and saves each CD as the file the service's production program reads.
+.
+The package holds a small demo catalogue to try the program on.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -78,4 +105,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 include(CPack)

@@ -28,6 +28,9 @@ expected=(
   ./usr/share/applications/com.lorvo.Client.desktop
   ./usr/share/metainfo/com.lorvo.Client.metainfo.xml
   ./usr/share/mime/packages/com.lorvo.Client.xml
+  ./usr/share/man/man1/lorvo-client.1.gz
+  ./usr/share/doc/lorvo-client/copyright
+  ./usr/share/doc/lorvo-client/changelog.gz
   ./usr/share/icons/hicolor/scalable/apps/com.lorvo.Client.svg
 )
 for size in 16 24 32 48 64 128 256; do
@@ -53,6 +56,8 @@ done
 dpkg-deb -x "$deb" "$tmp/root"
 desktop-file-validate "$tmp/root/usr/share/applications/com.lorvo.Client.desktop" || status=1
 appstreamcli validate --no-net "$tmp/root/usr/share/metainfo/com.lorvo.Client.metainfo.xml" || status=1
+# Debian's own checks: no error and no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || { echo "lintian finds faults in the package"; status=1; }
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/root/usr/bin/lorvo-client" --version)
 [ "$got" = "Lorvo Client $version" ] || { echo "the packaged program says: $got"; status=1; }
 
@@ -71,6 +76,17 @@ if [ "$status" -eq 0 ] && [ "$(id -u)" -eq 0 ] && ! dpkg -s lorvo-client >/dev/n
     if [ "$rc" -ne 124 ]; then
       echo "the installed program ended early (exit $rc):"; cat "$tmp/run.log"; status=1
     fi
+    # Saved CDs and a camera's preview videos share the extension: the
+    # desktop tells them apart by content.
+    mkdir -p "$tmp/typed" "$tmp/xdg-home"
+    printf 'Lorvo Professional 2.20 or higher\r\n' >"$tmp/typed/cd.lrv"
+    printf '\0\0\0\030ftypmp42\0\0\0\0mp42isom' >"$tmp/typed/video.lrv"
+    printf '\0\0\0\030ftypavc1\0\0\0\0avc1' >"$tmp/typed/camera.lrv"
+    for pair in cd.lrv=application/x-lorvo-saved-cd video.lrv=video/mp4 camera.lrv=video/mp4; do
+      type=$(XDG_DATA_HOME="$tmp/xdg-home" gio info -a standard::content-type "$tmp/typed/${pair%%=*}" |
+             sed -n 's/^ *standard::content-type: //p')
+      [ "$type" = "${pair#*=}" ] || { echo "${pair%%=*} is taken for $type, not ${pair#*=}"; status=1; }
+    done
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq lorvo-client >/dev/null 2>&1 || { echo "removal failed"; status=1; }
     [ ! -e /usr/lib/lorvo-client ] || { echo "removal left /usr/lib/lorvo-client"; status=1; }
   else

@@ -9,23 +9,58 @@ namespace lorvo {
 
 namespace {
 
-// Options that QGuiApplication and QApplication take from the command line.
+// Options that QGuiApplication and QApplication take from the command line,
+// as --help-all lists them.
+struct ToolkitOption {
+    const char* name;
+    const char* value; // empty: a switch
+    const char* description;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", "name[:options]", "The window system to use (xcb, wayland, offscreen, ...)."},
+    {"platformpluginpath", "path", "Where to look for window system plugins."},
+    {"platformtheme", "name", "The platform theme to use."},
+    {"plugin", "name", "An extra plugin to load, such as an input device."},
+    {"qmljsdebugger", "value", "Debugger options for the toolkit's script engine."},
+    {"qwindowgeometry", "geometry", "The main window's size and place, as WIDTHxHEIGHT+X+Y."},
+    {"geometry", "geometry", "The same as -qwindowgeometry."},
+    {"qwindowicon", "file", "The window icon."},
+    {"icon", "file", "The same as -qwindowicon."},
+    {"qwindowtitle", "title", "The window title."},
+    {"title", "title", "The same as -qwindowtitle."},
+    {"reverse", "", "Lays the windows out from right to left."},
+    {"session", "id", "Restores the session of that name."},
+    {"display", "name", "The X display to use (xcb only)."},
+    {"name", "name", "The application name the window system sees (xcb only)."},
+    {"style", "name", "The widget style (Fusion, ...)."},
+    {"stylesheet", "file", "A style sheet for every window."},
+    {"widgetcount", "", "Reports the widgets left at the end."},
+    {"nograb", "", "Never grabs the mouse or the keyboard."},
+    {"dograb", "", "Grabs the mouse and the keyboard even under a debugger."},
+    {"sync", "", "Talks to the X server synchronously (xcb only)."},
+    {"dialogs", "name", "The kind of file dialogs (Windows only)."},
+};
+
 bool isToolkitOption(const QString& name)
 {
-    static const QStringList names = {
-        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-        QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("geometry"),      QStringLiteral("qwindowicon"),
-        QStringLiteral("icon"),          QStringLiteral("qwindowtitle"),
-        QStringLiteral("title"),         QStringLiteral("reverse"),
-        QStringLiteral("session"),       QStringLiteral("display"),
-        QStringLiteral("name"),          QStringLiteral("style"),
-        QStringLiteral("stylesheet"),    QStringLiteral("widgetcount"),
-        QStringLiteral("nograb"),        QStringLiteral("dograb"),
-        QStringLiteral("sync"),          QStringLiteral("dialogs"),
-    };
-    return names.contains(name);
+    for (const ToolkitOption& option : kToolkitOptions) {
+        if (name == QLatin1String(option.name))
+            return true;
+    }
+    return false;
+}
+
+// The second half of --help-all, laid out as the parser lays out the first.
+QString toolkitOptionsHelp()
+{
+    QString text = QStringLiteral("\nOptions of the window toolkit:\n");
+    for (const ToolkitOption& option : kToolkitOptions) {
+        QString left = QStringLiteral("  -") + QLatin1String(option.name);
+        if (*option.value)
+            left += QStringLiteral(" <%1>").arg(QLatin1String(option.value));
+        text += left.leftJustified(34) + QLatin1Char(' ') + QLatin1String(option.description) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 QString programName(const QStringList& arguments)
@@ -59,14 +94,19 @@ CommandLine parseCommandLine(const QStringList& arguments, ToolkitOptions toolki
         QStringLiteral("folder"));
     parser.addOption(catalogue);
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Saved CDs (.lrv) to open into CDs 1, 2 and 3, in this order."),
+                                 QStringLiteral("Saved CDs (.lrv) to open into CDs 1, 2 and 3 in this order; a "
+                                                "file that does not open leaves its CD to the next."),
                                  QStringLiteral("[files...]"));
 
     const bool parsed = parser.parse(arguments);
     CommandLine result;
-    if (parser.isSet(help)) {
+    // The parser offers --help-all beside --help; it prints the toolkit's options too.
+    const bool helpAll = parser.optionNames().contains(QStringLiteral("help-all"));
+    if (parser.isSet(help) || helpAll) {
         result.request = CommandLine::Request::Help;
         result.text = parser.helpText();
+        if (helpAll)
+            result.text += toolkitOptionsHelp();
         return result;
     }
     if (parser.isSet(version)) {

@@ -12,8 +12,58 @@
 #include <QDate>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// While the toolkit starts, its messages are held back. When it cannot reach
+// the display it ends the program through a fatal message whose advice
+// (reinstall) is wrong here; the user reads one line that says what happened
+// and what to do instead, and the program ends with a failure code, not an
+// abort. Once the toolkit is up, what was held is printed as it would have been.
+class StartupMessages {
+public:
+    StartupMessages() : m_previous(qInstallMessageHandler(&StartupMessages::hold)) { s_self = this; }
+    ~StartupMessages() { release(); }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+    void release()
+    {
+        if (s_self != this)
+            return;
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+        for (const QString& line : std::as_const(m_held))
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+        m_held.clear();
+    }
+
+private:
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtFatalMsg) {
+            s_self->m_held << qFormatLogMessage(type, context, message);
+            return;
+        }
+        const QByteArray x11 = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray where = !wayland.isEmpty() ? "the Wayland display \"" + wayland + '"'
+                                 : !x11.isEmpty()   ? "the display \"" + x11 + '"'
+                                                    : QByteArray("a display");
+        std::fprintf(stderr,
+                     "lorvo-client: cannot open the window on %s; start it in a desktop session, or without "
+                     "a screen as: xvfb-run -a lorvo-client\n",
+                     where.constData());
+        std::fflush(stderr);
+        // Nothing is open or unsaved yet: end here, before the toolkit aborts.
+        std::_Exit(1);
+    }
+
+    static inline StartupMessages* s_self = nullptr;
+    QtMessageHandler m_previous;
+    QStringList m_held;
+};
 
 // Help and Version print and end well; a mistake ends with a failure code.
 int answer(const lorvo::CommandLine& line)
@@ -51,7 +101,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    StartupMessages startup;
     QApplication app(argc, argv);
+    startup.release();
     QApplication::setApplicationDisplayName(QString::fromLatin1(lorvo::kAppTitle));
     QApplication::setDesktopFileName(QString::fromLatin1(lorvo::kDesktopFileName));
     QApplication::setWindowIcon(lorvo::applicationIcon());

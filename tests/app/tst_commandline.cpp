@@ -51,6 +51,10 @@ void TestCommandLine::parse_data()
     QTest::newRow("nothing") << QStringList{} << removed << Request::Run << "" << QStringList{} << "";
     QTest::newRow("--help") << QStringList{"--help"} << present << Request::Help << "" << QStringList{}
                             << "--catalogue <folder>";
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << present << Request::Help << "" << QStringList{}
+                                << "-platform <name[:options]>";
+    QTest::newRow("--help-all, ours too")
+        << QStringList{"--help-all"} << present << Request::Help << "" << QStringList{} << "--catalogue <folder>";
     QTest::newRow("-h") << QStringList{"-h"} << present << Request::Help << "" << QStringList{} << "[files...]";
     QTest::newRow("--version") << QStringList{"--version"} << present << Request::Version << "" << QStringList{}
                                << "Lorvo Client 1.2.3\n";

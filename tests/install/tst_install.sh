@@ -20,6 +20,9 @@ headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 headless "$program" --help >"$tmp/out" 2>"$tmp/err"
 check "--help exits 0 without a display" test $? -eq 0
 check "--help prints the usage" grep -q -- "--catalogue <folder>" "$tmp/out"
+headless "$program" --help-all >"$tmp/out" 2>"$tmp/err"
+check "--help-all exits 0 without a display" test $? -eq 0
+check "--help-all prints the toolkit's options too" grep -q -- "-platform <name" "$tmp/out"
 headless "$program" --version >"$tmp/out" 2>"$tmp/err"
 check "--version exits 0 without a display" test $? -eq 0
 check "--version prints name and version" grep -qx "Lorvo Client $version" "$tmp/out"
@@ -32,6 +35,11 @@ check "a missing catalogue folder is named" grep -q "nowhere" "$tmp/err"
 headless "$program" >"$tmp/out" 2>"$tmp/err"
 check "no display: exits 1" test $? -eq 1
 check "no display: says how to start headless" grep -q "xvfb-run -a" "$tmp/err"
+# A display that is named but cannot be reached (a stale remote session).
+env -u WAYLAND_DISPLAY DISPLAY=:65001 QT_QPA_PLATFORM=xcb "$program" >"$tmp/out" 2>"$tmp/err"
+check "unreachable display: exits 1, no abort" test $? -eq 1
+check "unreachable display: one line" test "$(wc -l <"$tmp/err")" -eq 1
+check "unreachable display: names it" grep -q 'cannot open the window on the display ":65001"' "$tmp/err"
 
 prefix="$tmp/prefix"
 if cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
@@ -69,6 +77,25 @@ else
 fi
 check "*.lrv is a saved CD" grep -q "application/x-lorvo-saved-cd:\*\.lrv" "$mime/globs2"
 check "the first line tells a saved CD" grep -qa "Lorvo Professional 2.20 or higher" "$mime/magic"
+# Cameras name their preview videos *.lrv too: content decides, and a video
+# whose first bytes nobody knows stays a video.
+mkdir -p "$tmp/typed" "$tmp/xdg-home"
+printf 'Lorvo Professional 2.20 or higher\r\n' >"$tmp/typed/cd.lrv"
+printf '\0\0\0\030ftypmp42\0\0\0\0mp42isom' >"$tmp/typed/video.lrv"
+printf '\0\0\0\030ftypavc1\0\0\0\0avc1' >"$tmp/typed/camera.lrv"
+content_type() {
+  XDG_DATA_HOME="$tmp/xdg-home" XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type "$1" |
+    sed -n 's/^ *standard::content-type: //p'
+}
+check "a saved CD is a saved CD" test "$(content_type "$tmp/typed/cd.lrv")" = application/x-lorvo-saved-cd
+check "a camera's video stays a video" test "$(content_type "$tmp/typed/video.lrv")" = video/mp4
+check "an unknown video brand stays a video" test "$(content_type "$tmp/typed/camera.lrv")" = video/mp4
+
+check "manual page installed" test -s "$prefix/share/man/man1/lorvo-client.1.gz"
+check "manual page lists the options" sh -c "gzip -dc '$prefix/share/man/man1/lorvo-client.1.gz' | grep -q 'catalogue'"
+check "copyright installed" test -s "$prefix/share/doc/lorvo-client/copyright"
+check "changelog names this version" \
+  sh -c "gzip -dc '$prefix/share/doc/lorvo-client/changelog.gz' | head -1 | grep -qF '($version)'"
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0

@@ -113,10 +113,10 @@ QString RealDialogs::startFolder() const
     return QDir::homePath();
 }
 
-void RealDialogs::rememberFolderOf(const QString& chosenFile)
+void RealDialogs::fileUsed(const QString& path)
 {
     // Only a convenience: a settings file that cannot be written changes nothing else.
-    openSettings(m_settingsFile)->setValue(kLastFolderKey, QFileInfo(chosenFile).absolutePath());
+    openSettings(m_settingsFile)->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
 }
 
 void RealDialogs::beep()
@@ -166,9 +166,7 @@ QString RealDialogs::openFile(QWidget* parent, const QString& title, const QStri
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().constFirst();
-    rememberFolderOf(path);
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 QString RealDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
@@ -197,7 +195,6 @@ QString RealDialogs::saveFile(QWidget* parent, const QString& title, const QStri
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().constFirst();
-    rememberFolderOf(path);
     // Native dialogs may ignore the default suffix; add it here in that case,
     // and ask before replacing, as the dialog could not.
     if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) {

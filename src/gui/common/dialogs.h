@@ -38,6 +38,10 @@ public:
     // the file name: a bare name in the last folder used, a path in its own folder.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
                              const QString& proposedName) = 0;
+    // A file chosen in a file dialog was opened or saved: the dialogs start in
+    // its folder next time. A choice that failed is not remembered, so a
+    // folder that could not be written to (or read) is not offered again.
+    virtual void fileUsed(const QString& /*path*/) {}
 };
 
 // What the save dialog offers for a CD: its label made fit for a file name on
@@ -54,7 +58,7 @@ QString proposedSavePath(const QString& cdFileName, const QString& label);
 QString toQtFilter(const QString& filter);
 
 // The real one: QMessageBox, QInputDialog, QFileDialog, QApplication::beep().
-// The file dialogs start in the folder of the last file chosen in either of
+// The file dialogs start in the folder of the last file opened or saved with
 // them, kept in the settings under one key; nothing else is stored there.
 class RealDialogs final : public Dialogs {
 public:
@@ -75,10 +79,9 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
                      const QString& proposedName) override;
+    void fileUsed(const QString& path) override;
 
 private:
-    void rememberFolderOf(const QString& chosenFile);
-
     QString m_settingsFile;
 };
 

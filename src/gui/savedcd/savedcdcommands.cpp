@@ -107,6 +107,7 @@ QString SavedCDCommands::saveCD(int index)
         m_dialogs.error(parent, result.error, result.detail);
         return {};
     }
+    m_dialogs.fileUsed(path);
     return path;
 }
 
@@ -121,23 +122,32 @@ void SavedCDCommands::open()
         m_cds.forgetFileName(index);
         return;
     }
-    openFile(path);
+    if (openFile(path))
+        m_dialogs.fileUsed(path);
 }
 
 bool SavedCDCommands::openFile(const QString& path)
 {
+    return load(path, Naming::Silent);
+}
+
+bool SavedCDCommands::load(const QString& path, Naming naming)
+{
     QWidget* parent = m_cds.window();
     const int index = m_cds.currentIndex();
+    // Among several files the boxes say which one they are about.
+    const QString which = naming == Naming::NameTheFile ? QDir::toNativeSeparators(path) : QString();
 
     // Read and check the whole file before the CD is touched.
     const OpenResult result = readSavedCD(path, m_catalogue, m_sep);
     switch (result.status) {
     case OpenResult::WrongFormat:
         m_dialogs.beep();
-        m_dialogs.error(parent, wrongFormatMessage());
+        m_dialogs.error(parent, wrongFormatMessage(), which);
         m_cds.forgetFileName(index);
         return false;
     case OpenResult::Error:
+        // The error names the file already.
         m_dialogs.error(parent, result.error);
         return false;
     case OpenResult::Loaded:
@@ -148,9 +158,14 @@ bool SavedCDCommands::openFile(const QString& path)
     m_cds.loadCD(index, result.cd, path);
     for (const QByteArray& message : result.cd.messages()) {
         m_dialogs.beep();
-        m_dialogs.error(parent, fromAnsi(message));
+        m_dialogs.error(parent, fromAnsi(message), which);
     }
     return true;
+}
+
+bool SavedCDCommands::isSavedCDName(const QString& path)
+{
+    return asciiUpper(extensionOf(path)) == kSavedCDExtension;
 }
 
 void SavedCDCommands::filesDropped(const QStringList& paths)
@@ -158,7 +173,7 @@ void SavedCDCommands::filesDropped(const QStringList& paths)
     if (paths.isEmpty())
         return;
     const QString& first = paths.first();
-    if (asciiUpper(extensionOf(first)) != kSavedCDExtension)
+    if (!isSavedCDName(first))
         return;
     m_droppedFile = first;
     openFile(first);
@@ -166,17 +181,24 @@ void SavedCDCommands::filesDropped(const QStringList& paths)
 
 void SavedCDCommands::openStartFiles(const QStringList& paths)
 {
-    const int count = std::min<int>(int(paths.size()), CDSetWidget::kCDCount);
-    for (int i = 0; i < count; ++i) {
-        // A file goes into the current CD, as a drop does.
-        m_cds.setCurrentIndex(i);
-        openFile(paths[i]);
+    // Each file that loads takes the next CD; one that does not leaves it free
+    // for the next file.
+    int next = 0;
+    QStringList left;
+    for (const QString& path : paths) {
+        // As on a drop, what is no saved CD by name is passed over.
+        if (!isSavedCDName(path))
+            continue;
+        if (next == CDSetWidget::kCDCount) {
+            left << QDir::toNativeSeparators(path);
+            continue;
+        }
+        m_cds.setCurrentIndex(next);
+        if (load(path, Naming::NameTheFile))
+            ++next;
     }
     m_cds.setCurrentIndex(0);
-    if (paths.size() > CDSetWidget::kCDCount) {
-        QStringList left;
-        for (qsizetype i = CDSetWidget::kCDCount; i < paths.size(); ++i)
-            left << QDir::toNativeSeparators(paths[i]);
+    if (!left.isEmpty()) {
         m_dialogs.error(m_cds.window(), QStringLiteral("There are three designed CDs; these files were not opened:\n%1")
                                             .arg(left.join(QLatin1Char('\n'))));
     }

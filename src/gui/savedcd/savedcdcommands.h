@@ -44,13 +44,20 @@ public slots:
     // Files dropped on the main window: only the first counts, and only when
     // it is a saved-CD file.
     void filesDropped(const QStringList& paths);
-    // The saved-CD files named at start: the first into CD 1, the second into
-    // CD 2, the third into CD 3, each as a dropped file is read, with the same
-    // messages. More files than CDs are named in one message. CD 1 is the
-    // current CD afterwards.
+    // The saved-CD files named at start, each read as a dropped file is: a name
+    // without the saved-CD extension is passed over, and each file that loads
+    // takes the next of CDs 1, 2 and 3, so a file that fails uses up no CD.
+    // Its boxes name the file. Files left over when the CDs are full are named
+    // in one message. CD 1 is the current CD afterwards.
     void openStartFiles(const QStringList& paths);
 
 private:
+    enum class Naming { Silent, NameTheFile };
+    // Loads path into the current CD; with NameTheFile every box it shows
+    // names the file.
+    bool load(const QString& path, Naming naming);
+    // Whether a drop or the command line takes path for a saved CD.
+    static bool isSavedCDName(const QString& path);
     // Writes CD index, asking for a name when it has none; returns the path
     // written, empty when nothing was written.
     QString saveCD(int index);

@@ -259,7 +259,8 @@ void TestDialogs::fileDialogsStartInLastFolder()
     const QString fallback = d.startFolder();
     QVERIFY(QFileInfo(fallback).isDir());
 
-    // Save: a bare name is proposed in the start folder; the folder chosen is remembered.
+    // Save: a bare name is proposed in the start folder. The folder chosen is
+    // remembered only once the file is written.
     whenModal<QFileDialog>([&](QFileDialog* fd) {
         QCOMPARE(fd->directory().absolutePath(), QDir(fallback).absolutePath());
         QCOMPARE(QFileInfo(fd->selectedFiles().value(0)).fileName(), QStringLiteral("Untitled1.lrv"));
@@ -268,8 +269,10 @@ void TestDialogs::fileDialogsStartInLastFolder()
     });
     QCOMPARE(d.saveFile(nullptr, "Save CD", "Saved CD (*.LRV)|*.lrv", "lrv", "Untitled1.lrv"),
              first.filePath("one.lrv"));
+    QCOMPARE(d.startFolder(), fallback);
+    d.fileUsed(first.filePath("one.lrv"));
 
-    // Open starts there and remembers the folder of the file opened.
+    // Open starts there; the folder of the file opened is remembered.
     QFile file(second.filePath("two.lrv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -279,6 +282,7 @@ void TestDialogs::fileDialogsStartInLastFolder()
         static_cast<QDialog*>(fd)->accept();
     });
     QCOMPARE(d.openFile(nullptr, "Open CD", "Saved CD (*.LRV)|*.lrv"), second.filePath("two.lrv"));
+    d.fileUsed(second.filePath("two.lrv"));
 
     // A new run of the program finds it; the settings hold nothing else.
     QCOMPARE(RealDialogs(settingsFile()).startFolder(), QDir(second.path()).absolutePath());

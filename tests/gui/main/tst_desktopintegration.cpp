@@ -416,6 +416,10 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("first.lrv"));
         const QString third = dir.filePath(QStringLiteral("third.LRV"));
         const QString notSaved = dir.filePath(QStringLiteral("notes.txt"));
+        const QString wrong = dir.filePath(QStringLiteral("wrong.lrv"));
+        const QString missing = dir.filePath(QStringLiteral("gone.lrv"));
+        const QString fourth = dir.filePath(QStringLiteral("fourth.lrv"));
+        const QString extra = dir.filePath(QStringLiteral("fifth.lrv"));
         {
             // Two saved CDs made by the program itself.
             MainWindowHarness maker(m_fx->folder());
@@ -430,29 +434,35 @@ private slots:
             maker.click("btnSave");
             QVERIFY(QFile::exists(first) && QFile::exists(third));
         }
-        QFile text(notSaved);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        QVERIFY(text.write("just some notes\r\n") > 0);
-        text.close();
+        QVERIFY(QFile::copy(first, fourth));
+        for (const QString& path : {notSaved, wrong}) {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            QVERIFY(text.write("just some notes\r\n") > 0);
+        }
 
         auto h = open();
-        const QString extra = dir.filePath(QStringLiteral("fourth.lrv"));
-        h->w().savedCDs()->openStartFiles({first, notSaved, third, extra});
+        h->w().savedCDs()->openStartFiles({first, notSaved, wrong, third, missing, fourth, extra});
         QCOMPARE(h->current(), 0);
         QCOMPARE(h->cd(0).cdFileName, first);
         QCOMPARE(h->cd(0).cdLabel, QByteArray("FIRST"));
         QCOMPARE(h->rowIds(0), QStringList{"S30"});
-        // The file that is no saved CD gives the drop's message and leaves CD 2 alone.
-        QCOMPARE(h->cd(1).cdFileName, QString());
-        QCOMPARE(h->cd(1).rows.size(), size_t(0));
-        QCOMPARE(h->cd(2).cdFileName, third);
-        QCOMPARE(h->cd(2).cdLabel, QByteArray("THIRD"));
-        QCOMPARE(h->dialogs.kinds(), (QStringList{"beep", "error", "error"}));
-        const QStringList errors = h->dialogs.texts("error");
-        QCOMPARE(errors[0], QStringLiteral("Wrong Format !!!"));
-        QVERIFY2(errors[1].contains(QDir::toNativeSeparators(extra)), qPrintable(errors[1]));
+        // A file that is passed over or fails to load uses up no CD.
+        QCOMPARE(h->cd(1).cdFileName, third);
+        QCOMPARE(h->cd(1).cdLabel, QByteArray("THIRD"));
+        QCOMPARE(h->cd(2).cdFileName, fourth);
+        QCOMPARE(h->cd(2).cdLabel, QByteArray("FIRST"));
+        // A name without the saved-CD extension is passed over, as on a drop;
+        // each failure says which file it is about.
+        QCOMPARE(h->dialogs.kinds(), (QStringList{"beep", "error", "error", "error"}));
+        const QList<lorvo::test::DialogCall> calls = h->dialogs.calls();
+        QCOMPARE(calls[1].text, QStringLiteral("Wrong Format !!!"));
+        QCOMPARE(calls[1].detail, QDir::toNativeSeparators(wrong));
+        QVERIFY2(calls[2].text.contains(QLatin1String("gone.lrv")), qPrintable(calls[2].text));
+        QVERIFY2(calls[3].text.contains(QDir::toNativeSeparators(extra)), qPrintable(calls[3].text));
+        QVERIFY(!calls[3].text.contains(QLatin1String("notes.txt")));
         // The tab captions follow the labels.
-        QCOMPARE(h->widgets().pageControl->tabText(2), QStringLiteral("THIRD"));
+        QCOMPARE(h->widgets().pageControl->tabText(1), QStringLiteral("THIRD"));
     }
 
     void missingFileNamedAtStartGivesItsMessage()

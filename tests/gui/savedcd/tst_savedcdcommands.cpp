@@ -254,6 +254,8 @@ void TestSavedCDCommands::failedSaveKeepsTheFileName()
 
     QCOMPARE(h.dialogs.kinds(), QStringList({"beep", "warning", "save", "error"}));
     QCOMPARE(h.dialogs.texts("error"), QStringList{kPermission});
+    // The folder that could not be written to is not offered again.
+    QVERIFY(h.dialogs.usedFiles().isEmpty());
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(h.cd(0).cdFileName.isEmpty());
     QCOMPARE(h.w.statusFilePanel->text(), QStringLiteral("shown before"));
@@ -287,6 +289,7 @@ void TestSavedCDCommands::failedSaveKeepsTheOldFile()
     h.commands->save();
     QVERIFY(!SavedCDHarness::readFile(path).isEmpty());
     QCOMPARE(h.w.statusFilePanel->text(), path);
+    QCOMPARE(h.dialogs.usedFiles(), QStringList{path});
     if (failure == "read-only") {
         // The CD was saved under a name at the file system's length limit, so
         // the next save cannot create its temporary file beside it: a failure
@@ -381,6 +384,8 @@ void TestSavedCDCommands::openRestoresTheCD()
     QCOMPARE(h.w.lblFree->text(), QString::fromLatin1(h.size("-15.75")));
     QCOMPARE(c.cdFileName, path);
     QCOMPARE(h.w.statusFilePanel->text(), path);
+    // The file dialogs start in its folder next time.
+    QCOMPARE(h.dialogs.usedFiles(), QStringList{path});
     QVERIFY(h.snapshot((tab + 1) % 3).rows == otherTab.rows);
     QCOMPARE(h.cd((tab + 1) % 3).cdLabel, otherTab.label);
 }
@@ -432,6 +437,7 @@ void TestSavedCDCommands::wrongFormat()
 
     QCOMPARE(h.dialogs.kinds(), QStringList({"open", "beep", "error"}));
     QCOMPARE(h.dialogs.texts("error"), QStringList{"Wrong Format !!!"});
+    QVERIFY(h.dialogs.usedFiles().isEmpty());
     expected.fileName.clear(); // a refused file, as a cancelled dialog
     QVERIFY(h.snapshot(0) == expected);
 

@@ -43,6 +43,7 @@ void ScriptedDialogs::clear()
     m_lastFilter.clear();
     m_lastSuffix.clear();
     m_lastProposal.clear();
+    m_usedFiles.clear();
 }
 
 void ScriptedDialogs::beep()

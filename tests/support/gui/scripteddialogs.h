@@ -43,6 +43,8 @@ public:
     QString lastDefaultSuffix() const { return m_lastSuffix; }
     // The name the last save dialog proposed.
     QString lastProposedName() const { return m_lastProposal; }
+    // The files reported opened or saved through the file dialogs, in order.
+    const QStringList& usedFiles() const { return m_usedFiles; }
 
     void beep() override;
     void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
@@ -54,6 +56,7 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
                      const QString& proposedName) override;
+    void fileUsed(const QString& path) override { m_usedFiles << path; }
 
 private:
     QList<DialogCall> m_calls;
@@ -64,6 +67,7 @@ private:
     QString m_lastFilter;
     QString m_lastSuffix;
     QString m_lastProposal;
+    QStringList m_usedFiles;
 };
 
 } // namespace lorvo::test
