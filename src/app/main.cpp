@@ -1,8 +1,10 @@
 #include "app/commandline.h"
+#include "gui/cds/cdjournal.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/appicon.h"
 #include "gui/main/mainwindow.h"
+#include "gui/main/session.h"
 #include "gui/savedcd/savedcdcommands.h"
 #include "platform/largememory.h"
 #include "platform/system.h"
@@ -120,9 +122,11 @@ int main(int argc, char* argv[])
         line.catalogueFolder.isEmpty() ? QCoreApplication::applicationDirPath() : line.catalogueFolder;
     lorvo::RealDialogs dialogs;
     lorvo::TfrmMain window(catalogue, dialogs, [] { return QDate::currentDate(); });
+    lorvo::CDJournal journal(*window.cdSet(), lorvo::CDJournal::defaultFolder());
     window.show();
     // Once the window is up, so that its messages have it to stand on.
-    if (!line.files.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &line] { window.savedCDs()->openStartFiles(line.files); });
-    return QApplication::exec();
+    QTimer::singleShot(0, &window, [&] { lorvo::startSession(window, journal, line.files); });
+    const int code = QApplication::exec();
+    lorvo::endSession(journal);
+    return code;
 }

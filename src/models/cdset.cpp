@@ -3,6 +3,8 @@
 #include "core/text/numbers.h"
 #include "models/cdmodels.h"
 
+#include <algorithm>
+
 namespace lorvo {
 
 CDSet::CDSet(char decimalSeparator, qint32 defaultCapacity, QObject* parent) : QObject(parent), m_sep(decimalSeparator)
@@ -114,6 +116,12 @@ void CDSet::setFileName(int index, const QString& path)
         return;
     edit(index).cdFileName = path;
     emit fileNameChanged(index);
+}
+
+void CDSet::raiseDirectoryCounter(int index, int counter)
+{
+    CDTree& tree = edit(index).tree;
+    tree.setDirectoryCounter(std::max(tree.directoryCounter(), counter));
 }
 
 std::optional<QString> CDSet::sort(int index, Comparison cmp)

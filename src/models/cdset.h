@@ -57,6 +57,8 @@ public:
     void setLabel(int index, const QByteArray& label);
     void setCapacity(int index, qint32 capacity);
     void setFileName(int index, const QString& path);
+    // The next directory made is numbered after `counter` at least.
+    void raiseDirectoryCounter(int index, int counter);
     // Makes cmp the comparison in force; the error text when a size is not a number.
     std::optional<QString> sort(int index, Comparison cmp);
     DirectoryResult createDirectory(int index, CDNode* selected, QByteArrayView typedName);

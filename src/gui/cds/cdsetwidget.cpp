@@ -686,6 +686,20 @@ void CDSetWidget::loadCD(int index, const LoadedCD& loaded, const QString& path)
     }
 }
 
+void CDSetWidget::restoreCD(int index, const LoadedCD& loaded, const QString& path, Comparison comparison,
+                            int directoryCounter, bool unsaved)
+{
+    // The rows were kept in this order, so placing them by it, stably, puts
+    // each where it stood.
+    m_set->sort(index, comparison);
+    loadCD(index, loaded, path);
+    m_set->raiseDirectoryCounter(index, directoryCounter);
+    QUndoStack* history = m_histories[size_t(index)];
+    history->clear();
+    if (unsaved)
+        history->resetClean();
+}
+
 void CDSetWidget::forgetFileName(int index)
 {
     m_set->setFileName(index, QString());

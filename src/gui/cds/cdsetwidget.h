@@ -67,6 +67,13 @@ public:
     SaveResult saveCD(int index, const QString& path, QDate date);
     void loadCD(int index, const LoadedCD& loaded, const QString& path);
     void forgetFileName(int index);
+    // Puts back CD index, still empty, from the journal of a session that
+    // ended abnormally: loaded as Open loads (its titles checked against the
+    // catalogue before), its rows in the order they had under `comparison`,
+    // its directories numbered on from `directoryCounter`; the history starts
+    // afresh, and the CD shows as unsaved when `unsaved`.
+    void restoreCD(int index, const LoadedCD& loaded, const QString& path, Comparison comparison, int directoryCounter,
+                   bool unsaved);
     // The file-name panel of the status bar shows path.
     void showFileName(const QString& path);
 
