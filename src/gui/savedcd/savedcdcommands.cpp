@@ -5,6 +5,7 @@
 #include "core/savedcd/savedcdwriter.h"
 #include "core/text/codec.h"
 #include "gui/cds/cdsetwidget.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/dialogs.h"
 
 #include <QDir>
@@ -102,7 +103,10 @@ QString SavedCDCommands::saveCD(int index)
             return {};
     }
 
-    const SaveResult result = m_cds.saveCD(index, path, m_clock());
+    const SaveResult result = [&] {
+        const BusyCursor busy;
+        return m_cds.saveCD(index, path, m_clock());
+    }();
     if (!result.ok()) {
         m_dialogs.error(parent, result.error, result.detail);
         return {};
@@ -129,8 +133,12 @@ bool SavedCDCommands::openFile(const QString& path)
     QWidget* parent = m_cds.window();
     const int index = m_cds.currentIndex();
 
-    // Read and check the whole file before the CD is touched.
-    const OpenResult result = readSavedCD(path, m_catalogue, m_sep);
+    // Read and check the whole file before the CD is touched. The busy
+    // cursor is back before any box below.
+    const OpenResult result = [&] {
+        const BusyCursor busy;
+        return readSavedCD(path, m_catalogue, m_sep);
+    }();
     switch (result.status) {
     case OpenResult::WrongFormat:
         m_dialogs.beep();
@@ -145,7 +153,10 @@ bool SavedCDCommands::openFile(const QString& path)
     }
 
     // The CD is shown loaded before the messages below, whose event loop repaints the views.
-    m_cds.loadCD(index, result.cd, path);
+    {
+        const BusyCursor busy;
+        m_cds.loadCD(index, result.cd, path);
+    }
     for (const QByteArray& message : result.cd.messages()) {
         m_dialogs.beep();
         m_dialogs.error(parent, fromAnsi(message));

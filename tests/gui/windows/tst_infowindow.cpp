@@ -10,13 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -116,6 +119,7 @@ private slots:
     void eachStepOnItsOwn();
     void longLineKeepsWindowSize();
     void remarksOpenAtTheTop();
+    void remarksShowNoCaret();
     void infoCommandOpensModalWindow();
     void otherWorkingFolder();
 };
@@ -303,6 +307,33 @@ void TestInfoWindow::remarksOpenAtTheTop()
     QVERIFY(rem->verticalScrollBar()->maximum() > 0);
     QCOMPARE(rem->verticalScrollBar()->value(), 0);
     QCOMPARE(rem->textCursor().position(), 0);
+    delete form;
+}
+
+// With the focus in the remarks, what is painted stays the same over more
+// than a blink of the caret, while the keys still select.
+void TestInfoWindow::remarksShowNoCaret()
+{
+    CatalogueFixture fx;
+    fx.appendRawBytes(QStringLiteral("Remarks.rtf"), kRemarks);
+    QVERIFY(fx.write());
+    QPointer<TfrmInfo> form = new TfrmInfo(Catalogue(fx.folder()));
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTextEdit* rem = form->remarks();
+    rem->setFocus();
+    QTRY_VERIFY(rem->hasFocus());
+    const QImage first = rem->viewport()->grab().toImage();
+    QElapsedTimer clock;
+    clock.start();
+    const int blink = std::max(QGuiApplication::styleHints()->cursorFlashTime(), 200);
+    while (clock.elapsed() < blink + 200) {
+        QTest::qWait(50);
+        QCOMPARE(rem->viewport()->grab().toImage(), first);
+    }
+    QTest::keyClick(rem, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(rem->textCursor().hasSelection());
     delete form;
 }
 
