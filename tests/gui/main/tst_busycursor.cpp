@@ -3,6 +3,7 @@
 #include "gui/common/busycursor.h"
 #include "gui/windows/findwindow.h"
 #include "mainwindowharness.h"
+#include "models/findresultsmodel.h"
 
 #include <QApplication>
 #include <QCursor>

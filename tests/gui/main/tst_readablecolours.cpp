@@ -21,7 +21,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace lorvo;
@@ -152,26 +152,28 @@ class TestReadableColours : public QObject {
         TfrmMain& w = h.w();
         QTreeView* lvMain = w.softwareList();
         const SoftwareListModel* model = w.softwareModel();
-        // CD 1 gets DOOM (9.5 Mb) and a capacity of 15 Mb: ADOBE DOCS (10 Mb) is
-        // too large, DOOM is in italics, alpha is selected.
+        // CD 1 gets DOOM (9.5 Mb) and a capacity of 20 Mb: ADOBE DOCS (10 Mb)
+        // fits, Doom (700 Mb) is too large, DOOM is in italics, alpha is selected.
         h.add({RowDOOM});
         auto* capacity = h.named<QLineEdit>("efCapacity");
         capacity->selectAll();
-        QTest::keyClicks(capacity, "15");
+        QTest::keyClicks(capacity, "20");
         h.selectSoftware({RowAlpha});
-        QCOMPARE(model->markAt(RowAdobe), SoftwareListModel::Mark::TooLarge);
+        QCOMPARE(model->markAt(RowAdobe), SoftwareListModel::Mark::None);
+        QCOMPARE(model->markAt(RowDoom), SoftwareListModel::Mark::TooLarge);
         QCOMPARE(model->markAt(RowDOOM), SoftwareListModel::Mark::OnCD);
-        m.cell(QStringLiteral("text"), lvMain, model->index(RowDoom, SoftwareListModel::Size), kText);
+        m.cell(QStringLiteral("text"), lvMain, model->index(RowAdobe, SoftwareListModel::Size), kText);
         m.cell(QStringLiteral("selected"), lvMain, model->index(RowAlpha, SoftwareListModel::Size), kText);
         m.cell(QStringLiteral("italic, on the CD"), lvMain, model->index(RowDOOM, SoftwareListModel::Size), kText);
-        m.cell(QStringLiteral("grey, does not fit"), lvMain, model->index(RowAdobe, SoftwareListModel::Size), kMark);
+        m.cell(QStringLiteral("grey, does not fit"), lvMain, model->index(RowDoom, SoftwareListModel::Size), kMark);
 
         QTreeView* lvCateg = w.categoryList();
         m.cell(QStringLiteral("selected"), lvCateg, lvCateg->model()->index(0, 0), kText);
         m.cell(QStringLiteral("text"), lvCateg, lvCateg->model()->index(1, 0), kText);
 
         // alpha's comments.
-        auto* comments = h.named<QTextEdit>("memComments");
+        auto* comments = h.named<QPlainTextEdit>("memComments");
+        QVERIFY(comments);
         QTRY_VERIFY(!comments->toPlainText().isEmpty());
         m.check(QStringLiteral("memComments text"), comments->viewport()->grab().toImage(), kText);
 
