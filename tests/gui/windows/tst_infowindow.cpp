@@ -310,8 +310,9 @@ void TestInfoWindow::remarksOpenAtTheTop()
     delete form;
 }
 
-// With the focus in the remarks, what is painted stays the same over more
-// than a blink of the caret, while the keys still select.
+// With the focus in the remarks and the cursor moved by a key, what is painted
+// is what was painted without the focus, over more than a blink of the caret;
+// the keys still select.
 void TestInfoWindow::remarksShowNoCaret()
 {
     CatalogueFixture fx;
@@ -322,16 +323,20 @@ void TestInfoWindow::remarksShowNoCaret()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QTextEdit* rem = form->remarks();
+    rem->clearFocus();
+    QVERIFY(!rem->hasFocus());
+    const QImage withoutFocus = rem->viewport()->grab().toImage();
     rem->setFocus();
     QTRY_VERIFY(rem->hasFocus());
-    const QImage first = rem->viewport()->grab().toImage();
+    QTest::keyClick(rem, Qt::Key_Right);
+    QCOMPARE(rem->textCursor().position(), 1);
     QElapsedTimer clock;
     clock.start();
     const int blink = std::max(QGuiApplication::styleHints()->cursorFlashTime(), 200);
-    while (clock.elapsed() < blink + 200) {
-        QTest::qWait(50);
-        QCOMPARE(rem->viewport()->grab().toImage(), first);
-    }
+    do {
+        QCOMPARE(rem->viewport()->grab().toImage(), withoutFocus);
+        QTest::qWait(100);
+    } while (clock.elapsed() < blink + 200);
     QTest::keyClick(rem, Qt::Key_Right, Qt::ShiftModifier);
     QVERIFY(rem->textCursor().hasSelection());
     delete form;
