@@ -243,6 +243,7 @@ void TfrmFind::btnAddClick()
 
 void TfrmFind::lvResultColumnClick(int column)
 {
+    const BusyCursor busy; // results can run to a million melodies
     m_model->sortBy(orderForColumn(kResultOrders, column, m_model->comparison()));
 }
 

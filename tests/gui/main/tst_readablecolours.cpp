@@ -16,12 +16,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace lorvo;
@@ -33,6 +33,20 @@ constexpr double kText = 4.5;
 constexpr double kMark = 3.0;
 
 enum class Window { Main, Find, Melodies, Info };
+
+// The light palette of the Fusion style, written out so that a platform
+// theme cannot change it.
+QPalette lightPalette()
+{
+    QPalette p(Qt::black, QColor(239, 239, 239), Qt::white, QColor(202, 202, 202), QColor(184, 184, 184), Qt::black,
+               Qt::white, Qt::white, QColor(239, 239, 239));
+    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    return p;
+}
 
 QPalette darkPalette()
 {
@@ -302,7 +316,7 @@ private slots:
         } else {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
             if (palette == QLatin1String("light"))
-                QApplication::setPalette(QApplication::style()->standardPalette());
+                QApplication::setPalette(lightPalette());
             else if (palette == QLatin1String("dark"))
                 QApplication::setPalette(darkPalette());
             else if (palette == QLatin1String("high contrast black"))
