@@ -16,8 +16,8 @@ SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
     QFont italic;
     italic.setItalic(true);
     m_onCDFont = italic;
-    // The darkest grey that still reads as a secondary mark: 3.2:1 on the list's
-    // fixed light background, where (150, 150, 150) gave only 2.8:1.
+    // Light enough to read as a mark, dark enough for 3.2:1 on the list's fixed
+    // light background, where (150, 150, 150) gave only 2.8:1.
     m_tooLargeBrush = QBrush(kTooLargeMark);
 }
 

@@ -12,6 +12,7 @@ class QBoxLayout;
 class QEvent;
 class QGroupBox;
 class QLabel;
+class QPalette;
 class QPoint;
 class QRect;
 class QScreen;
