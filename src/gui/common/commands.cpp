@@ -11,9 +11,9 @@ QList<QKeySequence> commandKeys(const Command& command)
     QList<QKeySequence> keys;
     if (command.standardKeys != QKeySequence::UnknownKey)
         keys = QKeySequence::keyBindings(command.standardKeys);
-    if (*command.keys) {
-        const QKeySequence own(QString::fromLatin1(command.keys), QKeySequence::PortableText);
-        if (!keys.contains(own))
+    for (const QKeySequence& own :
+         QKeySequence::listFromString(QString::fromLatin1(command.keys), QKeySequence::PortableText)) {
+        if (!own.isEmpty() && !keys.contains(own))
             keys.append(own);
     }
     return keys;

@@ -20,14 +20,15 @@ struct Command {
     const char* hint;
     Image image;
     // The platform's keys for the command, where it has a standard one, then
-    // ours (portable text; empty: no keys).
+    // ours (portable text, several separated by "; "; empty: no keys).
     QKeySequence::StandardKey standardKeys = QKeySequence::UnknownKey;
     const char* keys = "";
 };
 
 // The main window's command bar, in bar order.
 inline constexpr Command kMainCommands[] = {
-    {"btnAdd", "Add", Image::Add, QKeySequence::UnknownKey, "Ctrl++"},
+    // Ctrl+= is the key of Ctrl++ without Shift on a US layout.
+    {"btnAdd", "Add", Image::Add, QKeySequence::UnknownKey, "Ctrl++; Ctrl+="},
     {"btnRemove", "Remove", Image::Remove, QKeySequence::UnknownKey, "Ctrl+-"},
     {"btnView", "View", Image::View, QKeySequence::UnknownKey, "F3"},
     {"btnNew", "New", Image::New, QKeySequence::New, "Ctrl+N"},

@@ -6,6 +6,7 @@
 #include "core/text/numbers.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/commands.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
@@ -189,6 +190,13 @@ QWidget* TfrmMain::buildLeftColumn()
     connect(m_lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvMainChange);
     connect(m_lvMain, &TitleListView::addRequested, this, &TfrmMain::addSelectedTitles);
     connect(m_lvMain, &TitleListView::viewRequested, this, &TfrmMain::btnViewClick);
+    // A marked row under the mouse says in the status bar what its mark
+    // means (its tooltip says the same); any other row, the list's own hint.
+    m_lvMain->setMouseTracking(true);
+    connect(m_lvMain, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
+        const QString why = m_softwareModel->markExplanation(index.row());
+        showHint(why.isEmpty() ? m_lvMain->statusTip() : why);
+    });
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 
@@ -538,10 +546,12 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::btnAboutClick()
 {
-    m_dialogs.information(this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
-                          QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
-                                         "CDs from its titles.")
-                              .arg(QString::fromLatin1(kAppTitle), QString::fromLatin1(kVersion)));
+    m_dialogs.about(
+        this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
+        QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
+                       "CDs from its titles.\n\nLicence: %3")
+            .arg(QString::fromLatin1(kAppTitle), QString::fromLatin1(kVersion), QString::fromLatin1(kLicence)),
+        QString::fromLatin1(kHomepage));
 }
 
 // ---------------------------------------------------------------- catalogue browser
@@ -582,6 +592,7 @@ std::optional<TCategoryRecord> TfrmMain::selectedCategory() const
 void TfrmMain::FillSoftwareList(qint32 categoryId, const QString& filterText, bool fromStart)
 {
     try {
+        const BusyCursor busy;
         m_softwareModel->fill(m_catalogue, categoryId, toAnsi(filterText), fromStart);
     } catch (const FileError& e) {
         m_dialogs.fileError(this, e);
@@ -653,6 +664,7 @@ void TfrmMain::lvMainColumnClick(int column)
 void TfrmMain::sortSoftwareList(Comparison cmp)
 {
     m_softwareComparison = cmp;
+    const BusyCursor busy;
     m_softwareModel->sortBy(cmp);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/windows/findwindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/commands.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -32,6 +34,9 @@ constexpr int kTitleMaxLength = 70;
 constexpr int kAlbumWidth = 150;
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
+
+// The Find window shown last: the next one cascades from it while it is open.
+QPointer<QWidget> lastShownFind;
 
 } // namespace
 
@@ -158,7 +163,11 @@ void TfrmFind::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    centreOnScreen(this, screen());
+    if (lastShownFind && lastShownFind != this && lastShownFind->isVisible())
+        cascadeFrom(this, lastShownFind, screen());
+    else
+        centreOnScreen(this, screen());
+    lastShownFind = this;
 }
 
 TfrmFind::Type TfrmFind::type() const
@@ -199,6 +208,7 @@ std::optional<int> TfrmFind::search(FoundTitle::Kind kind, const QString& text, 
         return 0;
     }
     try {
+        const BusyCursor busy;
         return m_model->search(m_catalogue, kind, TitleQuery(query, fromStart));
     } catch (const FileError& e) {
         m_dialogs.fileError(this, e);
@@ -233,6 +243,7 @@ void TfrmFind::btnAddClick()
 
 void TfrmFind::lvResultColumnClick(int column)
 {
+    const BusyCursor busy; // results can run to a million melodies
     m_model->sortBy(orderForColumn(kResultOrders, column, m_model->comparison()));
 }
 

@@ -79,6 +79,8 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     m_rem->setUndoRedoEnabled(false);
     m_rem->setAcceptRichText(false);
     m_rem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Keys still scroll and select, but no caret blinks in text nobody can edit.
+    m_rem->setCursorWidth(0);
     m_rem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_rem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHint(m_rem, QStringLiteral("Remarks"));

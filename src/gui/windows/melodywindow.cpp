@@ -2,6 +2,7 @@
 
 #include "core/albums/albums.h"
 #include "core/text/codec.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kMinWidth = 524;
 constexpr int kMinHeight = 450;
 constexpr int kSizeColumnWidth = 58;
-const QColor kCaptionColour(0, 0, 255);
 
 } // namespace
 
@@ -48,7 +48,7 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     // is the list, bold as well, whose rows keep their own colours.
     makeBold(m_gbMelodies);
     QPalette captionPalette = m_gbMelodies->palette();
-    captionPalette.setColor(QPalette::WindowText, kCaptionColour);
+    captionPalette.setColor(QPalette::WindowText, captionColour(captionPalette.color(QPalette::Window)));
     m_gbMelodies->setPalette(captionPalette);
     auto* gbLayout = new QVBoxLayout(m_gbMelodies);
     gbLayout->setContentsMargins(4, 4, 4, 4);
@@ -133,6 +133,8 @@ TfrmMelody* TfrmMelody::openForTreeNode(const MelodyWindowContext& context, qint
 
 int TfrmMelody::fill(qint32 albumCode)
 {
+    // Gone before the caller's catch shows a failure.
+    const BusyCursor busy;
     return m_model->fill(m_context.catalogue, albumCode);
 }
 
