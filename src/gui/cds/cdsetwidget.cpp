@@ -261,7 +261,7 @@ void CDSetWidget::setUpList(int index)
             addToMenu(menu, m_listCommands);
             if (!menu->isEmpty())
                 menu->addSeparator();
-            addSortMenu(menu, list, sortColumns, sortBy);
+            addSortItems(addSortMenu(menu), list, sortColumns, sortBy);
         },
         [list, sortBy](QMenu* menu) { addSortItems(menu, list, sortColumns, sortBy); });
     connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { removeSelected(); });

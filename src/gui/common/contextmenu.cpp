@@ -134,11 +134,10 @@ void addSortItems(QMenu* menu, QTreeView* view, std::span<const int> columns, co
     }
 }
 
-QMenu* addSortMenu(QMenu* menu, QTreeView* view, std::span<const int> columns, const std::function<void(int)>& sortBy)
+QMenu* addSortMenu(QMenu* menu)
 {
     QMenu* sub = menu->addMenu(QStringLiteral("Sort by"));
     sub->setObjectName(QStringLiteral("mnuSortBy"));
-    addSortItems(sub, view, columns, sortBy);
     return sub;
 }
 

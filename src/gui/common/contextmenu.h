@@ -33,7 +33,7 @@ void addToMenu(QMenu* menu, const std::vector<QAction*>& actions);
 // its header's text; choosing one does what a click on that header does
 // (`sortBy` gets the column).
 void addSortItems(QMenu* menu, QTreeView* view, std::span<const int> columns, const std::function<void(int)>& sortBy);
-// The same items in a "Sort by" submenu of `menu` (named "mnuSortBy").
-QMenu* addSortMenu(QMenu* menu, QTreeView* view, std::span<const int> columns, const std::function<void(int)>& sortBy);
+// Adds an empty "Sort by" submenu (named "mnuSortBy") to `menu`, for the sort items.
+QMenu* addSortMenu(QMenu* menu);
 
 } // namespace lorvo

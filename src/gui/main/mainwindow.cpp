@@ -212,9 +212,7 @@ QWidget* TfrmMain::buildLeftColumn()
         [this, sortItems](QMenu* menu) {
             addToMenu(menu, commandActions(this, kSoftwareListMenu));
             menu->addSeparator();
-            QMenu* sort = menu->addMenu(QStringLiteral("Sort by"));
-            sort->setObjectName(QStringLiteral("mnuSortBy"));
-            sortItems(sort);
+            sortItems(addSortMenu(menu));
         },
         sortItems);
     gbLayout->addWidget(m_lvMain, 1);
@@ -413,8 +411,8 @@ void TfrmMain::wireDesignedCDs()
 void TfrmMain::addHistoryActions()
 {
     // Window-wide, so they work wherever the focus is (a line edit keeps its
-    // own undo while it has the focus).
-    // Their text names the step they take back or again ("Undo Add").
+    // own undo while it has the focus). Their text names the step they take
+    // back or make again ("Undo Add").
     QAction* undo = m_cdSet->history()->createUndoAction(this);
     applyCommand(undo, *findCommand(kMainMenuCommands, "actUndo"));
     QAction* redo = m_cdSet->history()->createRedoAction(this);

@@ -148,7 +148,7 @@ void TfrmFind::buildLayout()
         [this, sortBy](QMenu* menu) {
             addToMenu(menu, commandActions(this, kResultsMenu));
             menu->addSeparator();
-            addSortMenu(menu, m_lvResult, sortColumns, sortBy);
+            addSortItems(addSortMenu(menu), m_lvResult, sortColumns, sortBy);
         },
         [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvResult, sortColumns, sortBy); });
     resultsLayout->addWidget(m_lvResult, 1);

@@ -106,7 +106,7 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
         [this, sortBy](QMenu* menu) {
             addToMenu(menu, commandActions(this, kMelodyListMenu));
             menu->addSeparator();
-            addSortMenu(menu, m_lvMelody, sortColumns, sortBy);
+            addSortItems(addSortMenu(menu), m_lvMelody, sortColumns, sortBy);
         },
         [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvMelody, sortColumns, sortBy); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);

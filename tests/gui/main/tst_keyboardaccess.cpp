@@ -353,26 +353,28 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("menuKey"); // the Menu key instead of Shift+F10
         QTest::newRow("software list by size") << WindowKind::Main << "lvMain"
-                                               << "Size" << QStringList{"DOOM", "ADOBE DOCS", "alpha", "Doom"};
+                                               << "Size" << QStringList{"DOOM", "ADOBE DOCS", "alpha", "Doom"} << true;
         QTest::newRow("software list by date")
             << WindowKind::Main << "lvMain"
-            << "Sort by Date Descendent" << QStringList{"alpha", "DOOM", "Doom", "ADOBE DOCS"};
+            << "Sort by Date Descendent" << QStringList{"alpha", "DOOM", "Doom", "ADOBE DOCS"} << false;
         QTest::newRow("CD list by size") << WindowKind::Main << "lvCD1"
-                                         << "Size" << QStringList{"DOOM", "ADOBE DOCS", "alpha", "Doom"};
+                                         << "Size" << QStringList{"DOOM", "ADOBE DOCS", "alpha", "Doom"} << false;
         QTest::newRow("melodies by size") << WindowKind::Melodies << "lvMelody"
-                                          << "Size" << QStringList{"Another Song", "Song"};
+                                          << "Size" << QStringList{"Another Song", "Song"} << true;
         QTest::newRow("results by title") << WindowKind::Find << "lvResult"
-                                          << "Title" << QStringList{"Another Song", "Song"};
+                                          << "Title" << QStringList{"Another Song", "Song"} << false;
     }
 
-    // Shift+F10 on the list, then the "Sort by" submenu's item.
+    // Shift+F10 or the Menu key on the list, then the "Sort by" submenu's item.
     void sortByFromTheKeyboard()
     {
         QFETCH(WindowKind, kind);
         QFETCH(QString, list);
         QFETCH(QString, item);
         QFETCH(QStringList, titles);
+        QFETCH(bool, menuKey);
         MainWindowHarness h(m_fx->folder());
         if (list == QLatin1String("lvCD1"))
             h.add({RowAlpha, RowDoom, RowAdobe, RowDOOM});
@@ -390,7 +392,12 @@ private slots:
         auto* view = window->findChild<QTreeView*>(list);
         QVERIFY(view);
         view->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        if (menuKey)
+            QTest::keyClick(view, Qt::Key_Menu);
+        else if (menuKey)
+            QTest::keyClick(view, Qt::Key_Menu);
+        else
+            QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
         QMenu* menu = openMenu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), list + QStringLiteral("Menu"));
