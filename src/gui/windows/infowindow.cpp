@@ -1,6 +1,7 @@
 #include "gui/windows/infowindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/focusring.h"
 #include "gui/common/widgetstyle.h"
 #include "readers/rtfreader.h"
 
@@ -89,6 +90,7 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
 
     m_hintPanel = addHintBar(layout);
     useWindowFace(this);
+    showFocusRing(this);
 
     FormCreate();
 }

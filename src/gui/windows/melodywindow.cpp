@@ -3,16 +3,21 @@
 #include "core/albums/albums.h"
 #include "core/text/codec.h"
 #include "gui/common/busycursor.h"
+#include "gui/common/commands.h"
+#include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/focusring.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
 #include "models/melodylistmodel.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -25,6 +30,8 @@ namespace {
 constexpr int kMinWidth = 524;
 constexpr int kMinHeight = 450;
 constexpr int kSizeColumnWidth = 58;
+// The commands of the list's context menu.
+constexpr const char* kMelodyListMenu[] = {"btnAdd"};
 
 } // namespace
 
@@ -56,6 +63,9 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     m_model = new MelodyListModel(context.decimalSeparator, this);
     m_lvMelody = new TitleListView;
     m_lvMelody->setObjectName(QString::fromLatin1(kMelodyListName));
+    m_lvMelody->setAccessibleName(QStringLiteral("Melody List"));
+    m_lvMelody->setAccessibleDescription(
+        QStringLiteral("Enter adds the selected melodies to the current CD, Shift+F10 opens the list's commands"));
     setReportStyle(m_lvMelody);
     m_lvMelody->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvMelody->setModel(m_model);
@@ -84,12 +94,27 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
 
     m_hintPanel = addHintBar(layout);
 
-    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmMelody::btnAddClick);
+    // The main window's Add command, with its keys, for the button and the list's menu.
+    QAction* add = makeCommandAction(this, *findCommand(kMainCommands, "btnAdd"));
+    addAction(add);
+    connect(add, &QAction::triggered, this, &TfrmMelody::btnAddClick);
+    connect(m_btnAdd, &QPushButton::clicked, add, &QAction::trigger);
+    static const std::vector<int> sortColumns = orderColumns(kMelodyOrders);
+    const auto sortBy = [this](int column) { lvMelodyColumnClick(column); };
+    setContextMenu(
+        m_lvMelody,
+        [this, sortBy](QMenu* menu) {
+            addToMenu(menu, commandActions(this, kMelodyListMenu));
+            menu->addSeparator();
+            addSortItems(addSortMenu(menu), m_lvMelody, sortColumns, sortBy);
+        },
+        [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvMelody, sortColumns, sortBy); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
     connect(m_lvMelody, &TitleListView::addRequested, this, &TfrmMelody::btnAddClick);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMelody::lvMelodyColumnClick);
 
     useWindowFace(this);
+    showFocusRing(this);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
 }
