@@ -232,7 +232,7 @@ void TestRtfReader::doubleByteCodePages()
     QFETCH(int, codePage);
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
-    if (!openMultiByteDecoder(codePage))
+    if (!openCodePageDecoder(codePage))
         QSKIP("depends on the platform: it has no converter for this code page");
     QCOMPARE(read(rtf), expected);
 }
