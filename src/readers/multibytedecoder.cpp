@@ -10,19 +10,22 @@ namespace {
 
 class QtDecoder final : public MultiByteDecoder {
 public:
-    explicit QtDecoder(const char* name) : m_decoder(name, QStringConverter::Flag::Stateless) {}
+    explicit QtDecoder(const char* name) : m_name(name), m_decoder(name, QStringConverter::Flag::Stateless) {}
     bool isValid() const { return m_decoder.isValid(); }
 
     QString decode(QByteArrayView bytes) override
     {
         m_decoder.resetState();
         QString text = m_decoder.decode(bytes);
-        if (m_decoder.hasError() || text.contains(QChar::ReplacementCharacter))
-            return {};
-        return text;
+        if (!m_decoder.hasError())
+            return text.contains(QChar::ReplacementCharacter) ? QString() : text;
+        // Qt's converter keeps reporting an error once it has seen one: a fresh one for the next character.
+        m_decoder = QStringDecoder(m_name, QStringConverter::Flag::Stateless);
+        return {};
     }
 
 private:
+    const char* m_name;
     QStringDecoder m_decoder;
 };
 

@@ -429,17 +429,17 @@ struct Glyph {
 };
 
 constexpr Glyph kSymbolGlyphs[] = {
-    {0xA3, 0x2264}, {0xA5, 0x221E}, {0xA7, 0x2663}, {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660}, {0xAB, 0x2194},
-    {0xAC, 0x2190}, {0xAD, 0x2191}, {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0}, {0xB1, 0x00B1}, {0xB3, 0x2265},
-    {0xB4, 0x00D7}, {0xB5, 0x221D}, {0xB6, 0x2202}, {0xB7, 0x2022}, {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBA, 0x2261},
-    {0xBB, 0x2248}, {0xBC, 0x2026}, {0xD6, 0x221A}, {0xD7, 0x22C5}, {0xDE, 0x21D2}, {0xE0, 0x25CA}, {0xE5, 0x2211},
-    {0xF2, 0x222B},
+    {0xA3, 0x2264}, {0xA5, 0x221E}, {0xA7, 0x2663}, {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660},
+    {0xAB, 0x2194}, {0xAC, 0x2190}, {0xAD, 0x2191}, {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0},
+    {0xB1, 0x00B1}, {0xB3, 0x2265}, {0xB4, 0x00D7}, {0xB5, 0x221D}, {0xB6, 0x2202}, {0xB7, 0x2022},
+    {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBA, 0x2261}, {0xBB, 0x2248}, {0xBC, 0x2026}, {0xD6, 0x221A},
+    {0xD7, 0x22C5}, {0xDE, 0x21D2}, {0xE0, 0x25CA}, {0xE5, 0x2211}, {0xF2, 0x222B},
 };
 
 constexpr Glyph kWingdingsGlyphs[] = {
-    {0x6C, 0x25CF}, {0x6E, 0x25A0}, {0x6F, 0x25A1}, {0x71, 0x2751}, {0x75, 0x25C6}, {0x76, 0x2756},
-    {0x77, 0x29EB}, {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB}, {0xD8, 0x27A2}, {0xE8, 0x2794},
-    {0xFB, 0x2717}, {0xFC, 0x2714}, {0xFE, 0x2611},
+    {0x6C, 0x25CF}, {0x6E, 0x25A0}, {0x6F, 0x25A1}, {0x71, 0x2751}, {0x75, 0x25C6},
+    {0x76, 0x2756}, {0x77, 0x29EB}, {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB},
+    {0xD8, 0x27A2}, {0xE8, 0x2794}, {0xFB, 0x2717}, {0xFC, 0x2714}, {0xFE, 0x2611},
 };
 
 // The character of a symbol font's glyph; 0 for one without a mapping.
@@ -716,8 +716,8 @@ private:
     // depth in the stack; 0 where none is open).
     std::vector<ListDef> m_lists;
     std::vector<ListOverride> m_overrides;
-    QHash<int, int> m_listById;      // \listid: index in m_lists
-    QHash<int, int> m_overrideByLs;  // \ls: index in m_overrides
+    QHash<int, int> m_listById;     // \listid: index in m_lists
+    QHash<int, int> m_overrideByLs; // \ls: index in m_overrides
     int m_listDepth = 0;
     int m_levelDepth = 0;
     int m_levelTextDepth = 0;
@@ -734,9 +734,9 @@ private:
 
     std::vector<Note> m_notes;
     int m_noteDepth = 0;
-    int m_marks = 0;          // automatic note marks in the text so far
-    int m_marksTaken = 0;     // of which a note has taken the last
-    int m_noteNumber = -1;    // reading the notes at the end: the note's number
+    int m_marks = 0;       // automatic note marks in the text so far
+    int m_marksTaken = 0;  // of which a note has taken the last
+    int m_noteNumber = -1; // reading the notes at the end: the note's number
 };
 
 void Reader::run()
@@ -1443,9 +1443,9 @@ void Reader::dropLead()
 void Reader::emitDecoded(const QString& text)
 {
     for (const QChar c : text) {
+        emitChar(c.unicode());
         if (c.isSurrogate())
             m_sawSurrogate = true; // a pair stays a pair; a half is replaced when inserted
-        emitChar(c.unicode());
     }
 }
 
@@ -1483,8 +1483,8 @@ void Reader::emitCodePoint(qint64 cp)
         cp = 0xFFFD;
     if (cp >= 0xD800 && cp <= 0xDFFF) {
         // Half of a pair written as two \u: checked when the text is inserted.
-        m_sawSurrogate = true;
         emitChar(char16_t(cp));
+        m_sawSurrogate = true;
         return;
     }
     if (cp > 0xFFFF) {
@@ -1536,8 +1536,8 @@ void Reader::numberParagraph()
         return;
     const QString label = listLabel(top().para);
     if (!label.isEmpty() && !m_listTextSeen) {
-        m_sawSurrogate = true; // the level text may hold a half of a pair
         appendText(label);
+        m_sawSurrogate = true; // the level text may hold a half of a pair
     }
 }
 
@@ -1692,9 +1692,8 @@ Reader::Coding Reader::codingOf(int codePage)
     const CodePageKind kind = codePageKind(codePage);
     if (kind == CodePageKind::Unknown)
         return {};
-    auto known = std::find_if(m_pages.begin(), m_pages.end(), [codePage](const OpenPage& p) {
-        return p.number == codePage;
-    });
+    auto known =
+        std::find_if(m_pages.begin(), m_pages.end(), [codePage](const OpenPage& p) { return p.number == codePage; });
     if (known == m_pages.end()) {
         OpenPage page{codePage, openCodePageDecoder(codePage), nullptr};
         if (page.decoder && kind == CodePageKind::SingleByte) {
