@@ -2,7 +2,8 @@
 // against QTextDocument::setPlainText of the same document's plain text (the
 // floor: building a document of that text), measured in the same run and
 // reported as the median of per-pair ratios. Arg 0: the demo catalogue's
-// remarks repeated; arg 1: a document with a format change every few words.
+// remarks repeated; arg 1: a document with a format change every few words;
+// arg 2: long paragraphs of plain words with a few accents and runs.
 #include "benchsupport.h"
 
 #include "readers/rtfreader.h"
@@ -63,6 +64,26 @@ QByteArray denseRuns()
     return r + "}";
 }
 
+// Paragraphs of about 20 000 characters each, as a pasted article makes them:
+// words with an accented letter, a quote mark or a bold word now and then.
+QByteArray longParagraphs()
+{
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Sans;}}\r\n\\pard\\fs20 ";
+    static const char* const kWords[] = {"catalogue", "caf\\'e9", "melody", "\\rquote s", "compilation",
+                                         "\\b bold\\b0", "disc", "na\\'efve", "title", "\\u8364?"};
+    int paragraphLength = 0;
+    for (int i = 0; r.size() < kSize; ++i) {
+        const QByteArray word = kWords[(i * 7 + i / 13) % std::size(kWords)];
+        r += word + ' ';
+        paragraphLength += int(word.size()) + 1;
+        if (paragraphLength > 20000) {
+            r += "\\par\r\n";
+            paragraphLength = 0;
+        }
+    }
+    return r + "}";
+}
+
 Document makeDocument(const char* name, QByteArray rtf)
 {
     QTextDocument doc;
@@ -73,7 +94,8 @@ Document makeDocument(const char* name, QByteArray rtf)
 const std::vector<Document>& documents()
 {
     static const std::vector<Document> docs = {makeDocument("demo remarks to 1 MB", demoRemarks()),
-                                               makeDocument("dense runs, 1 MB", denseRuns())};
+                                               makeDocument("dense runs, 1 MB", denseRuns()),
+                                               makeDocument("long paragraphs, 1 MB", longParagraphs())};
     return docs;
 }
 
@@ -137,7 +159,7 @@ void printSummary()
         f.floorMs = bench::median(floor) * 1e3;
         f.pairs = kPairs;
         // The limit holds for written remarks; the dense document is for reference.
-        if (i == 0)
+        if (i != 1)
             f.limit = kLimit;
         f.detail = QStringLiteral("cpu %1 / %2 ms, %3 blocks, %4 characters")
                        .arg(f.workMs, 0, 'f', 2)
@@ -161,10 +183,12 @@ int main(int argc, char** argv)
                                  benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)
                                      ->Arg(0)
                                      ->Arg(1)
+                                     ->Arg(2)
                                      ->Unit(benchmark::kMillisecond);
                                  benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)
                                      ->Arg(0)
                                      ->Arg(1)
+                                     ->Arg(2)
                                      ->Unit(benchmark::kMillisecond);
                              },
                              [] { printSummary(); }});

@@ -17,8 +17,11 @@ public:
     {
         m_decoder.resetState();
         QString text = m_decoder.decode(bytes);
+        // Some of Qt's converters substitute the control character SUB for what they cannot read.
+        const bool substituted =
+            text.contains(QChar::ReplacementCharacter) || (text.contains(u'\x1a') && !bytes.contains('\x1a'));
         if (!m_decoder.hasError())
-            return text.contains(QChar::ReplacementCharacter) ? QString() : text;
+            return substituted ? QString() : text;
         // Qt's converter keeps reporting an error once it has seen one: a fresh one for the next character.
         m_decoder = QStringDecoder(m_name, QStringConverter::Flag::Stateless);
         return {};

@@ -1443,6 +1443,8 @@ void Reader::dropLead()
 void Reader::emitDecoded(const QString& text)
 {
     for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\t')
+            continue; // a converter's substitute for a byte it cannot read
         emitChar(c.unicode());
         if (c.isSurrogate())
             m_sawSurrogate = true; // a pair stays a pair; a half is replaced when inserted
@@ -1569,7 +1571,8 @@ QString Reader::listLabel(const ParaProps& para)
     for (const QChar c : lv.text) {
         const int k = c.unicode();
         if (k >= kListLevels) {
-            label += c;
+            if (k >= 0x20 || k == '\t') // other control characters are not text
+                label += c;
             continue;
         }
         const qint64 n = over.running[size_t(k)] ? over.value[size_t(k)] : startOf(k);
@@ -1703,7 +1706,7 @@ Reader::Coding Reader::codingOf(int codePage)
                 const char byte = char(b);
                 const QString c = page.decoder->decode(QByteArrayView(&byte, 1));
                 (*page.highHalf)[size_t(b - 0x80)] =
-                    c.size() == 1 && !c[0].isSurrogate() ? c[0].unicode() : char16_t(b);
+                    c.size() == 1 && c[0].unicode() >= 0x20 && !c[0].isSurrogate() ? c[0].unicode() : char16_t(b);
             }
             page.decoder.reset();
         }
