@@ -69,8 +69,8 @@ QByteArray denseRuns()
 QByteArray longParagraphs()
 {
     QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Sans;}}\r\n\\pard\\fs20 ";
-    static const char* const kWords[] = {"catalogue", "caf\\'e9", "melody", "\\rquote s", "compilation",
-                                         "\\b bold\\b0", "disc", "na\\'efve", "title", "\\u8364?"};
+    static const char* const kWords[] = {"catalogue",    "caf\\'e9", "melody",    "\\rquote s", "compilation",
+                                         "\\b bold\\b0", "disc",     "na\\'efve", "title",      "\\u8364?"};
     int paragraphLength = 0;
     for (int i = 0; r.size() < kSize; ++i) {
         const QByteArray word = kWords[(i * 7 + i / 13) % std::size(kWords)];

@@ -126,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((attrs & Super) && (attrs & Sub))
             attrs &= ~Sub;
         rtf += '{';
-        static constexpr std::pair<unsigned, const char*> kWords[] = {
-            {Bold, "\\b"}, {Italic, "\\i"}, {Underline, "\\ul"}, {Strike, "\\strike"}, {Super, "\\super"}, {Sub, "\\sub"}};
+        static constexpr std::pair<unsigned, const char*> kWords[] = {{Bold, "\\b"},       {Italic, "\\i"},
+                                                                      {Underline, "\\ul"}, {Strike, "\\strike"},
+                                                                      {Super, "\\super"},  {Sub, "\\sub"}};
         for (const auto& [a, word] : kWords) {
             if (attrs & a)
                 rtf += word;
