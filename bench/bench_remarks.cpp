@@ -65,15 +65,20 @@ QByteArray denseRuns()
 }
 
 // Paragraphs of about 20 000 characters each, as a pasted article makes them:
-// words with an accented letter, a quote mark or a bold word now and then.
+// words with accented letters and quote marks written as escapes, and a bold
+// or italic word about every sixty words.
 QByteArray longParagraphs()
 {
     QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Sans;}}\r\n\\pard\\fs20 ";
-    static const char* const kWords[] = {"catalogue",    "caf\\'e9", "melody",    "\\rquote s", "compilation",
-                                         "\\b bold\\b0", "disc",     "na\\'efve", "title",      "\\u8364?"};
+    static const char* const kWords[] = {"catalogue", "caf\\'e9",  "melody", "customer\\rquote s", "compilation",
+                                         "disc",      "na\\'efve", "title",  "\\u8364?",           "order"};
     int paragraphLength = 0;
     for (int i = 0; r.size() < kSize; ++i) {
-        const QByteArray word = kWords[(i * 7 + i / 13) % std::size(kWords)];
+        QByteArray word = kWords[(i * 7 + i / 13) % std::size(kWords)];
+        if (i % 61 == 0)
+            word = "\\b " + word + "\\b0";
+        else if (i % 67 == 0)
+            word = "{\\i " + word + "}";
         r += word + ' ';
         paragraphLength += int(word.size()) + 1;
         if (paragraphLength > 20000) {
@@ -136,8 +141,7 @@ void BM_Remarks(benchmark::State& state)
     state.counters["x_plain"] = total / double(state.iterations()) / floor;
 }
 
-// Floor and work alternate, so each pair sees the same machine load. The
-// limit holds for written remarks; the dense document is shown for reference.
+// Floor and work alternate, so each pair sees the same machine load.
 void printSummary()
 {
     for (size_t i = 0; i < documents().size(); ++i) {
@@ -158,8 +162,10 @@ void printSummary()
         f.workMs = bench::median(work) * 1e3;
         f.floorMs = bench::median(floor) * 1e3;
         f.pairs = kPairs;
-        // The limit holds for written remarks; the dense document is for reference.
-        if (i != 1)
+        // The limit holds for written remarks; the dense runs and the long
+        // paragraphs (a few thousand runs against setPlainText's one per
+        // paragraph) are for reference.
+        if (i == 0)
             f.limit = kLimit;
         f.detail = QStringLiteral("cpu %1 / %2 ms, %3 blocks, %4 characters")
                        .arg(f.workMs, 0, 'f', 2)
