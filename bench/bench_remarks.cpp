@@ -2,7 +2,8 @@
 // against QTextDocument::setPlainText of the same document's plain text (the
 // floor: building a document of that text), measured in the same run and
 // reported as the median of per-pair ratios. Arg 0: the demo catalogue's
-// remarks repeated; arg 1: a document with a format change every few words.
+// remarks repeated; arg 1: a document with a format change every few words;
+// arg 2: long paragraphs of plain words with a few accents and runs.
 #include "benchsupport.h"
 
 #include "readers/rtfreader.h"
@@ -63,6 +64,31 @@ QByteArray denseRuns()
     return r + "}";
 }
 
+// Paragraphs of about 20 000 characters each, as a pasted article makes them:
+// words with accented letters and quote marks written as escapes, and a bold
+// or italic word about every sixty words.
+QByteArray longParagraphs()
+{
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Sans;}}\r\n\\pard\\fs20 ";
+    static const char* const kWords[] = {"catalogue", "caf\\'e9",  "melody", "customer\\rquote s", "compilation",
+                                         "disc",      "na\\'efve", "title",  "\\u8364?",           "order"};
+    int paragraphLength = 0;
+    for (int i = 0; r.size() < kSize; ++i) {
+        QByteArray word = kWords[(i * 7 + i / 13) % std::size(kWords)];
+        if (i % 61 == 0)
+            word = "\\b " + word + "\\b0";
+        else if (i % 67 == 0)
+            word = "{\\i " + word + "}";
+        r += word + ' ';
+        paragraphLength += int(word.size()) + 1;
+        if (paragraphLength > 20000) {
+            r += "\\par\r\n";
+            paragraphLength = 0;
+        }
+    }
+    return r + "}";
+}
+
 Document makeDocument(const char* name, QByteArray rtf)
 {
     QTextDocument doc;
@@ -73,7 +99,8 @@ Document makeDocument(const char* name, QByteArray rtf)
 const std::vector<Document>& documents()
 {
     static const std::vector<Document> docs = {makeDocument("demo remarks to 1 MB", demoRemarks()),
-                                               makeDocument("dense runs, 1 MB", denseRuns())};
+                                               makeDocument("dense runs, 1 MB", denseRuns()),
+                                               makeDocument("long paragraphs, 1 MB", longParagraphs())};
     return docs;
 }
 
@@ -114,8 +141,7 @@ void BM_Remarks(benchmark::State& state)
     state.counters["x_plain"] = total / double(state.iterations()) / floor;
 }
 
-// Floor and work alternate, so each pair sees the same machine load. The
-// limit holds for written remarks; the dense document is shown for reference.
+// Floor and work alternate, so each pair sees the same machine load.
 void printSummary()
 {
     for (size_t i = 0; i < documents().size(); ++i) {
@@ -136,7 +162,9 @@ void printSummary()
         f.workMs = bench::median(work) * 1e3;
         f.floorMs = bench::median(floor) * 1e3;
         f.pairs = kPairs;
-        // The limit holds for written remarks; the dense document is for reference.
+        // The limit holds for written remarks; the dense runs and the long
+        // paragraphs (a few thousand runs against setPlainText's one per
+        // paragraph) are for reference.
         if (i == 0)
             f.limit = kLimit;
         f.detail = QStringLiteral("cpu %1 / %2 ms, %3 blocks, %4 characters")
@@ -161,10 +189,12 @@ int main(int argc, char** argv)
                                  benchmark::RegisterBenchmark("setPlainText 1 MB", BM_PlainText)
                                      ->Arg(0)
                                      ->Arg(1)
+                                     ->Arg(2)
                                      ->Unit(benchmark::kMillisecond);
                                  benchmark::RegisterBenchmark("read 1 MB remarks", BM_Remarks)
                                      ->Arg(0)
                                      ->Arg(1)
+                                     ->Arg(2)
                                      ->Unit(benchmark::kMillisecond);
                              },
                              [] { printSummary(); }});

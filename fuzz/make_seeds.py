@@ -106,3 +106,35 @@ for i, text in enumerate(["700.0", "12,3456", "-25.75", " 650 ", "92233720368547
     put("numbers", "text-%02d" % i, text)
 put("numbers", "value-min", struct.pack("<q", -2**63))
 put("numbers", "value-big", struct.pack("<q", 1234567890123456789) + b"|abc")
+
+# Remarks documents: formatting, tables of fonts and colours, code pages, lists,
+# notes, nested tables, pictures and broken ends.
+RTF_HEAD = ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset2 Symbol;}"
+            "{\\f2\\fcharset204 Arial Cyr;}{\\f3\\fcharset128 MS Mincho;}{\\f4\\cpg936 SimSun;}}"
+            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n")
+LISTS = ("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+         "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levellegal1{\\leveltext\\'03\\'00.\\'01;}}"
+         "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f1}\\listid7}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat"
+         "\\levelstartat3}\\ls1}}\r\n")
+put("rtf", "formatting", RTF_HEAD + "\\pard\\qc\\b Title\\b0\\par\\pard\\li720\\fi-360 \\i it\\i0 \\ul ul\\ulnone "
+    "\\cf1 red\\cf0 \\cb2 back\\cb0  H{\\dn4 2}O x\\super 2\\nosupersub \\line tab\\tab end\\par}")
+put("rtf", "code-pages", RTF_HEAD + "\\f2\\'cf\\'f0\\f3\\'93\\'fa\\'83A\\f4\\'d6\\'d0\\f1\\'b7\\f0 \\'e9"
+    "\\u8364?\\u-10179?\\u-8704?\\uc2\\u26085\\'93\\'fa\\u-8704?\\par}")
+put("rtf", "dbcs-document", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72;}}"
+    "\\'93\\'fa\\'96\\'7b\\'83\\\\\\'96\\{\\'93\\par\\ansicpg949\\'c7\\'d1}")
+put("rtf", "lists", RTF_HEAD + LISTS + "{\\listtext 1.\\tab}\\pard\\ls1 one\\par two\\par\\pard\\ls1\\ilvl1 sub\\par"
+    "\\pard\\ls1\\ilvl2 bullet\\par{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}old\\par}")
+put("rtf", "notes", RTF_HEAD + "Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note \\b one.}"
+    " more\\chftn{\\*\\footnote\\chftn  Two{\\footnote inner}.}{\\super *}{\\footnote * own}\\par}")
+put("rtf", "tables", RTF_HEAD + "\\trowd\\cellx4000\\cellx8000\\pard\\intbl outer\\cell\\pard\\intbl\\itap2 level"
+    "\\nestcell two\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl"
+    "\\itap1 parent{\\v hidden\\cell}\\trowd\\cellx4000\\row\\pard after\\par}")
+put("rtf", "destinations", RTF_HEAD + "{\\info{\\title T}}{\\*\\generator G;}a{\\pict\\pngblip 8950}b{\\pict\\bin4 {}{}}"
+    "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}{\\header H}{\\*\\unknown {x}}c")
+put("rtf", "plain-text", "Just text\r\nline two\x01\xe9")
+
+# Inputs of the generator of written documents: any bytes; a few shapes.
+put("rtfwrite", "runs", bytes([9, 1, 65, 66, 67, 8, 17, 2, 200, 201, 0, 25, 16, 250, 241, 100, 33, 32, 170]))
+put("rtfwrite", "escapes", bytes([121, 0, 59, 91, 60, 93, 62, 63, 64, 0, 57, 48, 100, 101, 102, 103, 104]))
+put("rtfwrite", "paragraphs", bytes([0, 0, 9, 3, 70, 0, 9, 4, 71, 0]))

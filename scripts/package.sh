@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=OFF
-cmake --build build/package
+# One compiler per core; LORVO_JOBS sets another number.
+cmake --build build/package -j "${LORVO_JOBS:-$(nproc)}"
 (cd build/package && cpack -G DEB)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
 deb=$(ls build/package/lorvo-client_"$version"_*.deb)

@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=OFF
-cmake --build build/release
+# One compiler per core; LORVO_JOBS sets another number.
+cmake --build build/release -j "${LORVO_JOBS:-$(nproc)}"
 exec build/release/bin/lorvo-client

@@ -10,6 +10,7 @@ namespace lorvo {
 
 // The indexes of the image list by what they show.
 enum class Image : int {
+    None = -1, // a command shown without an image
     Add = 0,
     Remove = 1,
     View = 2,

@@ -16,7 +16,9 @@ SoftwareListModel::SoftwareListModel(char decimalSeparator, QObject* parent)
     QFont italic;
     italic.setItalic(true);
     m_onCDFont = italic;
-    m_tooLargeBrush = QBrush(QColor(150, 150, 150));
+    // Light enough to read as a mark, dark enough for 3.2:1 on the list's fixed
+    // light background, where (150, 150, 150) gave only 2.8:1.
+    m_tooLargeBrush = QBrush(kTooLargeMark);
 }
 
 void SoftwareListModel::setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD)
@@ -28,7 +30,8 @@ void SoftwareListModel::setFitMarks(std::optional<qint64> freeUnits, std::vector
     m_freeUnits = freeUnits;
     m_codesOnCD = std::move(codesOnCD);
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole, Qt::FontRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole});
 }
 
 SoftwareListModel::Mark SoftwareListModel::markAt(int row) const
@@ -39,6 +42,25 @@ SoftwareListModel::Mark SoftwareListModel::markAt(int row) const
     if (m_freeUnits && m_rows.sizeOf(r) > *m_freeUnits)
         return Mark::TooLarge;
     return Mark::None;
+}
+
+QString SoftwareListModel::markExplanation(int row) const
+{
+    switch (markAt(row)) {
+    case Mark::OnCD:
+        return QStringLiteral("already on this CD");
+    case Mark::TooLarge: {
+        const qint64 free = *m_freeUnits;
+        const QString room =
+            free >= 0 ? QStringLiteral("%1 Mb free").arg(QString::fromLatin1(decimalText(free, m_sep)))
+                      : QStringLiteral("over capacity by %1 Mb").arg(QString::fromLatin1(decimalText(-free, m_sep)));
+        return QStringLiteral("does not fit: needs %1 Mb, %2")
+            .arg(QString::fromLatin1(decimalText(sizeAt(row), m_sep)), room);
+    }
+    case Mark::None:
+        break;
+    }
+    return {};
 }
 
 void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart)
@@ -111,7 +133,6 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
         return {};
     const SoftwareRow r = rowAt(index.row());
     switch (role) {
-    // No tooltip of a row's own: the list's hint is the chosen title.
     case Qt::DisplayRole:
         switch (index.column()) {
         case Title:
@@ -135,6 +156,11 @@ QVariant SoftwareListModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (markAt(index.row()) == Mark::TooLarge)
             return m_tooLargeBrush;
+        break;
+    case Qt::ToolTipRole:
+        // Only a marked row has a tooltip of its own; the list's hint is the chosen title.
+        if (const QString why = markExplanation(index.row()); !why.isEmpty())
+            return why;
         break;
     case Qt::TextAlignmentRole:
         return TitleRowsModel::alignment(index.column());

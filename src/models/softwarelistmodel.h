@@ -61,7 +61,12 @@ public:
     // (it cannot be computed) greys nothing.
     void setFitMarks(std::optional<qint64> freeUnits, std::vector<qint32> codesOnCD);
     enum class Mark { None, OnCD, TooLarge };
+    // The grey of a title too large for the free space.
+    static inline const QColor kTooLargeMark{140, 140, 140};
     Mark markAt(int row) const;
+    // What the row's mark means, as its tooltip says it: "already on this
+    // CD", "does not fit: needs 12.5 Mb, 3.2 Mb free"; empty for an unmarked row.
+    QString markExplanation(int row) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,7 +1,7 @@
 #pragma once
-// The system's converter for the double-byte code pages (932, 936, 949, 950,
-// 1361): iconv where the C library has it, the code page functions on
-// Windows, none elsewhere.
+// The system's converter for a Windows code page, single- or double-byte:
+// iconv where the C library has it, the code page functions on Windows, none
+// elsewhere.
 #include <QByteArrayView>
 #include <QString>
 #include <memory>

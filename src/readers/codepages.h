@@ -1,17 +1,33 @@
 #pragma once
-// The single-byte code pages a rich-text document may name for its 8-bit
-// characters, as tables of their upper halves.
-#include <cstdint>
+// The code pages a rich-text document may name for its 8-bit characters
+// (\ansicpg, a font's \cpg or \fcharset), with the names the platform's
+// converters know them by. Windows-1252 reads through the program's own table;
+// every other page through a converter (readers/multibytedecoder.h).
+#include <QtGlobal>
+#include <span>
 
 namespace lorvo {
 
-// Unicode of the bytes 0x80..0xFF of a code page (437, 850, 874, 1250-1258,
-// 10000), or nullptr for a code page without a table. Bytes a code page leaves
-// unassigned keep their own value as code point, as Windows-1252 does here.
-const char16_t* codePageHighHalf(int codePage);
+enum class CodePageKind : quint8 {
+    Unknown,    // not a page the reader converts: the document's page stays in force
+    SingleByte, // every byte one character
+    DoubleByte, // lead bytes begin a character of two bytes
+};
+
+CodePageKind codePageKind(int codePage);
+
+// Whether b begins a two-byte character in the double-byte codePage.
+bool isLeadByte(int codePage, uchar b);
+
+// The names a converter may know codePage by, the closest first; empty for an
+// unknown page.
+std::span<const char* const> codePageNames(int codePage);
+
+// Every page the reader converts where the platform has a converter, ascending.
+std::span<const int> knownCodePages();
 
 // The code page of a font character set number (0 and 1, the document's own:
-// 0; unknown: 0).
+// 0; unknown: 0). Symbol fonts (2) have none either: their bytes are glyphs.
 int codePageOfCharset(int charset);
 
 } // namespace lorvo

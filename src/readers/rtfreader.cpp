@@ -5,6 +5,8 @@
 #include "readers/codepages.h"
 #include "readers/multibytedecoder.h"
 
+#include <QTextLength>
+
 #include <QColor>
 #include <QFile>
 #include <QFont>
@@ -19,6 +21,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +39,12 @@ constexpr int kMaxSkipCount = 64;
 constexpr int kMaxTwips = 31680;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 3276;
+// List tables and notes of hostile files take bounded memory.
+constexpr int kMaxLists = 1024;
+constexpr int kMaxOverrides = 1024;
+constexpr int kListLevels = 9;
+constexpr int kMaxLevelText = 64;
+constexpr int kMaxNotes = 16384;
 
 enum class Kw : quint8 {
     SkipDest, // a destination that is never shown
@@ -90,6 +99,30 @@ enum class Kw : quint8 {
     Red,
     Green,
     Blue,
+    Up,
+    Down,
+    CellEnd,
+    RowEnd,
+    NestRow,
+    NestTableProps,
+    Footnote,
+    FootnoteMark,
+    ListTable,
+    List,
+    ListId,
+    ListLevel,
+    LevelText,
+    LevelStart,
+    LevelFormat,
+    LevelLegal,
+    LevelNoRestart,
+    LevelFollow,
+    OverrideTable,
+    ListOverride,
+    OverrideLevel,
+    ListOverrideNumber,
+    ListLevelNumber,
+    ListText,
 };
 
 struct Keyword {
@@ -109,12 +142,14 @@ const std::vector<Keyword>& keywords()
             {"blue", Kw::Blue},
             {"bullet", Kw::Char, 0x2022},
             {"cb", Kw::Background},
-            {"cell", Kw::Tab},
+            {"cell", Kw::CellEnd},
             {"cf", Kw::Foreground},
             {"chcbpat", Kw::Background},
             {"colortbl", Kw::ColorTable},
             {"cpg", Kw::CodePage},
+            {"chftn", Kw::FootnoteMark},
             {"deff", Kw::Deff},
+            {"dn", Kw::Down},
             {"emdash", Kw::Char, 0x2014},
             {"emspace", Kw::Char, 0x2003},
             {"endash", Kw::Char, 0x2013},
@@ -127,6 +162,7 @@ const std::vector<Keyword>& keywords()
             {"fmodern", Kw::FamilyModern},
             {"fnil", Kw::FamilyNil},
             {"fonttbl", Kw::FontTable},
+            {"footnote", Kw::Footnote},
             {"froman", Kw::FamilyRoman},
             {"fs", Kw::FontSize},
             {"fscript", Kw::FamilyScript},
@@ -135,21 +171,40 @@ const std::vector<Keyword>& keywords()
             {"green", Kw::Green},
             {"highlight", Kw::Background},
             {"i", Kw::Italic},
+            {"ilvl", Kw::ListLevelNumber},
             {"ldblquote", Kw::Char, 0x201C},
+            {"levelfollow", Kw::LevelFollow},
+            {"levellegal", Kw::LevelLegal},
+            {"levelnfc", Kw::LevelFormat},
+            {"levelnfcn", Kw::LevelFormat},
+            {"levelnorestart", Kw::LevelNoRestart},
+            {"levelstartat", Kw::LevelStart},
+            {"leveltext", Kw::LevelText},
+            {"lfolevel", Kw::OverrideLevel},
             {"li", Kw::LeftIndent},
             {"lin", Kw::LeftIndent},
             {"line", Kw::Line},
+            {"list", Kw::List},
+            {"listid", Kw::ListId},
+            {"listlevel", Kw::ListLevel},
+            {"listoverride", Kw::ListOverride},
+            {"listoverridetable", Kw::OverrideTable},
+            {"listtable", Kw::ListTable},
+            {"listtext", Kw::ListText},
             {"lquote", Kw::Char, 0x2018},
+            {"ls", Kw::ListOverrideNumber},
             {"ltrmark", Kw::Char, 0x200E},
             {"mac", Kw::Mac},
-            {"nestcell", Kw::Tab},
-            {"nestrow", Kw::Par},
+            {"nestcell", Kw::CellEnd},
+            {"nestrow", Kw::NestRow},
+            {"nesttableprops", Kw::NestTableProps},
             {"nosupersub", Kw::NoSuperSub},
             {"page", Kw::Par},
             {"par", Kw::Par},
             {"pard", Kw::Pard},
             {"pc", Kw::Pc},
             {"pca", Kw::Pca},
+            {"pntext", Kw::ListText},
             {"plain", Kw::Plain},
             {"qc", Kw::AlignCenter},
             {"qd", Kw::AlignJustify},
@@ -161,7 +216,7 @@ const std::vector<Keyword>& keywords()
             {"red", Kw::Red},
             {"ri", Kw::RightIndent},
             {"rin", Kw::RightIndent},
-            {"row", Kw::Par},
+            {"row", Kw::RowEnd},
             {"rquote", Kw::Char, 0x2019},
             {"rtlmark", Kw::Char, 0x200F},
             {"sa", Kw::SpaceAfter},
@@ -173,6 +228,7 @@ const std::vector<Keyword>& keywords()
             {"super", Kw::Super},
             {"tab", Kw::Tab},
             {"u", Kw::U},
+            {"up", Kw::Up},
             {"uc", Kw::Uc},
             {"ul", Kw::Underline},
             {"uld", Kw::Underline},
@@ -243,7 +299,6 @@ const std::vector<Keyword>& keywords()
                                    "footerf",
                                    "footerl",
                                    "footerr",
-                                   "footnote",
                                    "formfield",
                                    "ftncn",
                                    "ftnsep",
@@ -257,13 +312,14 @@ const std::vector<Keyword>& keywords()
                                    "info",
                                    "keywords",
                                    "latentstyles",
+                                   "levelnumbers",
                                    "lchars",
-                                   "listoverridetable",
+                                   "listname",
                                    "listpicture",
-                                   "listtable",
                                    "mmathPr",
                                    "nonshppict",
                                    "objdata",
+                                   "nonesttables",
                                    "object",
                                    "operator",
                                    "panose",
@@ -351,6 +407,100 @@ bool looksLikeRtf(QByteArrayView bytes)
     return bytes.sliced(i).startsWith("{\\rtf");
 }
 
+// A lone half of a surrogate pair becomes the replacement character.
+void replaceLoneSurrogates(QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+// Symbol fonts draw glyphs, not the letters of a code page. The glyphs that
+// lists use for bullets, and a few signs, as their Unicode characters.
+enum class SymbolFont : quint8 { None, Symbol, Wingdings };
+
+struct Glyph {
+    uchar byte;
+    char16_t ch;
+};
+
+constexpr Glyph kSymbolGlyphs[] = {
+    {0xA3, 0x2264}, {0xA5, 0x221E}, {0xA7, 0x2663}, {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660},
+    {0xAB, 0x2194}, {0xAC, 0x2190}, {0xAD, 0x2191}, {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0},
+    {0xB1, 0x00B1}, {0xB3, 0x2265}, {0xB4, 0x00D7}, {0xB5, 0x221D}, {0xB6, 0x2202}, {0xB7, 0x2022},
+    {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBA, 0x2261}, {0xBB, 0x2248}, {0xBC, 0x2026}, {0xD6, 0x221A},
+    {0xD7, 0x22C5}, {0xDE, 0x21D2}, {0xE0, 0x25CA}, {0xE5, 0x2211}, {0xF2, 0x222B},
+};
+
+constexpr Glyph kWingdingsGlyphs[] = {
+    {0x6C, 0x25CF}, {0x6E, 0x25A0}, {0x6F, 0x25A1}, {0x71, 0x2751}, {0x75, 0x25C6},
+    {0x76, 0x2756}, {0x77, 0x29EB}, {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB},
+    {0xD8, 0x27A2}, {0xE8, 0x2794}, {0xFB, 0x2717}, {0xFC, 0x2714}, {0xFE, 0x2611},
+};
+
+// The character of a symbol font's glyph; 0 for one without a mapping.
+char16_t symbolGlyph(SymbolFont font, uchar b)
+{
+    const std::span<const Glyph> glyphs = font == SymbolFont::Wingdings ? std::span<const Glyph>(kWingdingsGlyphs)
+                                          : font == SymbolFont::Symbol  ? std::span<const Glyph>(kSymbolGlyphs)
+                                                                        : std::span<const Glyph>();
+    for (const Glyph& g : glyphs) {
+        if (g.byte == b)
+            return g.ch;
+    }
+    return 0;
+}
+
+// A list number as a word processor prints it in the level's number format.
+QString listNumber(qint64 n, int format)
+{
+    switch (format) {
+    case 1: // upper-case Roman
+    case 2: // lower-case Roman
+        if (n >= 1 && n < 4000) {
+            static constexpr std::pair<int, const char*> kRoman[] = {
+                {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+            QString r;
+            for (const auto& [value, digits] : kRoman) {
+                for (; n >= value; n -= value)
+                    r += QLatin1String(digits);
+            }
+            return format == 1 ? r.toUpper() : r;
+        }
+        break;
+    case 3: // upper-case letter: A..Z, AA..ZZ, AAA..
+    case 4:
+        if (n >= 1 && n <= 26 * 10) {
+            const char16_t letter = char16_t((format == 3 ? u'A' : u'a') + (n - 1) % 26);
+            return QString(qsizetype((n - 1) / 26 + 1), QChar(letter));
+        }
+        break;
+    case 5: { // ordinal: 1st, 2nd
+        const qint64 tens = n % 100;
+        const qint64 units = n % 10;
+        const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                             : units == 1               ? "st"
+                             : units == 2               ? "nd"
+                             : units == 3               ? "rd"
+                                                        : "th";
+        return QString::number(n) + QLatin1String(suffix);
+    }
+    case 22: // two digits at least
+        return n >= 0 && n < 10 ? QLatin1Char('0') + QString::number(n) : QString::number(n);
+    case 23:  // bullet: the level text has no number
+    case 255: // none
+        return {};
+    default:
+        break;
+    }
+    return QString::number(n);
+}
+
 // Formats built for the last few property sets. Runs and paragraphs switch
 // between a handful of them, and finding one costs less than building it.
 template <typename Props, typename Format> class RecentFormats {
@@ -402,6 +552,7 @@ public:
     void run();
 
 private:
+    void parse();
     struct CharProps {
         int font = -1; // -1: the document's default font
         int halfPoints = kDefaultHalfPoints;
@@ -422,9 +573,11 @@ private:
         int first = 0;
         int before = 0;
         int after = 0;
+        int ls = 0; // list override number; 0: not a list item
+        quint8 ilvl = 0;
         bool operator==(const ParaProps&) const = default;
     };
-    enum class Dest : quint8 { Text, Skip, FontTable, ColorTable };
+    enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, ListTable, LevelText, OverrideTable };
     struct Group {
         CharProps chars;
         ParaProps para;
@@ -435,6 +588,36 @@ private:
         QString name;
         QFont::StyleHint hint = QFont::AnyStyle;
         int codePage = 0; // 0: the document's
+        SymbolFont symbol = SymbolFont::None;
+    };
+    struct ListLevel {
+        qint64 start = 1;
+        int format = 0; // \levelnfc
+        bool legal = false;
+        bool noRestart = false;
+        quint8 follow = 0; // 0 tab, 1 space, 2 nothing
+        QString text;      // characters 0..8 stand for the numbers of those levels
+    };
+    struct ListDef {
+        int id = 0;
+        int levelCount = 0;
+        std::array<ListLevel, kListLevels> levels;
+    };
+    // A list as paragraphs name it (\ls), with its own start values and counters.
+    struct ListOverride {
+        int ls = 0;
+        int listId = 0;
+        int levelsGiven = 0;
+        std::array<std::optional<qint64>, kListLevels> startAt;
+        std::array<qint64, kListLevels> value{};
+        std::array<bool, kListLevels> running{};
+    };
+    // A note's text, read again after the document's own text.
+    struct Note {
+        const char* begin;
+        const char* end;
+        int number; // its mark's; 0 where the note writes its own mark
+        bool hasMark = false;
     };
     // How 8-bit characters read: a single-byte code page's upper half, or a
     // double-byte code page's decoder.
@@ -442,6 +625,12 @@ private:
         const char16_t* table = nullptr;
         MultiByteDecoder* decoder = nullptr;
         int codePage = 0;
+        SymbolFont symbol = SymbolFont::None;
+    };
+    struct OpenPage {
+        int number;
+        std::unique_ptr<MultiByteDecoder> decoder;           // double-byte pages
+        std::unique_ptr<std::array<char16_t, 128>> highHalf; // single-byte pages
     };
 
     Group& top() { return m_stack.back(); }
@@ -463,10 +652,20 @@ private:
     void appendText(QStringView s);
     void appendText(QLatin1StringView s);
 
+    void cellEnd();
+    void footnoteMark();
+    void beginNote();
+    void appendNotes();
+    void numberParagraph();
+    QString listLabel(const ParaProps& para);
+    void endListLevel();
+    QString decodeLevelText(const QString& raw, int fontNumber);
+    int depth() const { return m_overflow > 0 ? 0 : int(m_stack.size()); }
     void paragraphEnd();
     void insertBreak();
     void applyBlockProps(const ParaProps& para);
     void flushText();
+    void endText();
     void finish();
 
     Coding codingOf(int codePage);
@@ -487,8 +686,8 @@ private:
     int m_skipChars = 0;      // fallback characters after \u still to skip
 
     int m_docCodePage = 1252;
-    // Double-byte decoders opened so far, null where the platform has none.
-    std::vector<std::pair<int, std::unique_ptr<MultiByteDecoder>>> m_decoders;
+    // Code pages opened so far; neither decoder nor table where the platform has none.
+    std::vector<OpenPage> m_pages;
     int m_lead = -1; // the first byte of a two-byte character, waiting for the second
     int m_defaultFont = 0;
     QHash<int, FontEntry> m_fonts;
@@ -512,11 +711,43 @@ private:
     Coding m_fontTableCoding; // of the font being defined
     RecentFormats<CharProps, QTextCharFormat> m_charFormats;
     RecentFormats<ParaProps, QTextBlockFormat> m_blockFormats;
+
+    // Lists: the tables, and the group of the table entry being read (its
+    // depth in the stack; 0 where none is open).
+    std::vector<ListDef> m_lists;
+    std::vector<ListOverride> m_overrides;
+    QHash<int, int> m_listById;     // \listid: index in m_lists
+    QHash<int, int> m_overrideByLs; // \ls: index in m_overrides
+    int m_listDepth = 0;
+    int m_levelDepth = 0;
+    int m_levelTextDepth = 0;
+    int m_overrideDepth = 0;
+    int m_lfoDepth = 0;
+    int m_lfoLevel = 0;
+    ListLevel m_level;
+    QString m_levelText;
+    int m_listTextDepth = 0;     // a stored list number being read
+    bool m_listTextSeen = false; // this paragraph has its number stored
+    bool m_paraNumbered = false; // this paragraph's number is given
+
+    int m_nestPropsDepth = 0; // a nested table row's properties, where its row ends
+
+    std::vector<Note> m_notes;
+    int m_noteDepth = 0;
+    int m_marks = 0;       // automatic note marks in the text so far
+    int m_marksTaken = 0;  // of which a note has taken the last
+    int m_noteNumber = -1; // reading the notes at the end: the note's number
 };
 
 void Reader::run()
 {
     m_cursor.beginEditBlock();
+    parse();
+    finish();
+}
+
+void Reader::parse()
+{
     while (m_p < m_end) {
         const char c = *m_p++;
         switch (c) {
@@ -545,7 +776,6 @@ void Reader::run()
             break;
         }
     }
-    finish();
 }
 
 void Reader::setDest(Dest d)
@@ -587,10 +817,87 @@ void Reader::endGroup()
         m_p = m_end;
         return;
     }
+    const int closingDepth = int(m_stack.size());
+    if (closingDepth == m_levelTextDepth) {
+        m_level.text = m_levelText;
+        m_levelTextDepth = 0;
+    }
+    if (closingDepth == m_levelDepth)
+        endListLevel();
+    if (closingDepth == m_listDepth) {
+        m_listById.insert(m_lists.back().id, int(m_lists.size()) - 1);
+        m_listDepth = 0;
+    }
+    if (closingDepth == m_lfoDepth)
+        m_lfoDepth = 0;
+    if (closingDepth == m_overrideDepth) {
+        if (!m_overrideByLs.contains(m_overrides.back().ls))
+            m_overrideByLs.insert(m_overrides.back().ls, int(m_overrides.size()) - 1);
+        m_overrideDepth = 0;
+    }
+    if (closingDepth == m_listTextDepth)
+        m_listTextDepth = 0;
+    if (closingDepth == m_nestPropsDepth)
+        m_nestPropsDepth = 0;
+    if (closingDepth == m_noteDepth) {
+        m_notes.back().end = m_p - 1;
+        m_noteDepth = 0;
+    }
     const Dest closing = m_stack.back().dest;
     m_stack.pop_back();
     if (closing == Dest::FontTable && m_fontPending)
         commitFont();
+}
+
+// A level's font is known when its group ends: its text reads in that font.
+void Reader::endListLevel()
+{
+    m_levelDepth = 0;
+    ListDef& list = m_lists.back();
+    if (list.levelCount >= kListLevels)
+        return;
+    m_level.text = decodeLevelText(m_level.text, top().chars.font);
+    list.levels[size_t(list.levelCount++)] = m_level;
+}
+
+// The stored level text: its length first, then characters and the level
+// numbers' places; 8-bit characters as 0xF000 + byte until the font is known.
+QString Reader::decodeLevelText(const QString& raw, int fontNumber)
+{
+    if (raw.isEmpty())
+        return {};
+    const int length = raw[0].unicode() & 0xFF;
+    const QString body = raw.mid(1, length);
+    const FontEntry* f = font(fontNumber);
+    Coding coding = codingOf(f ? f->codePage : 0);
+    if (coding.codePage == 0)
+        coding = codingOf(m_docCodePage);
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char16_t c = body[i].unicode();
+        const bool isByte = c >= 0xF000 && c <= 0xF0FF;
+        const uchar b = uchar(c & 0xFF);
+        if (isByte && f && f->symbol != SymbolFont::None) {
+            const char16_t glyph = symbolGlyph(f->symbol, b);
+            out += QChar(glyph ? glyph : c);
+        } else if (isByte && b >= 0x80 && coding.table) {
+            out += QChar(coding.table[b - 0x80]);
+        } else if (isByte && b >= 0x80 && coding.decoder) {
+            char pair[2] = {char(b), 0};
+            qsizetype n = 1;
+            if (isLeadByte(coding.codePage, b) && i + 1 < body.size()) {
+                pair[1] = char(body[++i].unicode() & 0xFF);
+                n = 2;
+            }
+            const QString decoded = coding.decoder->decode(QByteArrayView(pair, n));
+            out += decoded.isEmpty() ? QString(QChar::ReplacementCharacter) : decoded;
+        } else if (isByte) {
+            out += QChar(char16_t(b));
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
 }
 
 void Reader::controlWord()
@@ -740,10 +1047,17 @@ void Reader::keyword(const Keyword& k, bool hasParam, int param)
     case Kw::Uc:
         top().uc = quint8(std::clamp(param, 0, kMaxSkipCount));
         break;
-    case Kw::U:
-        emitCodePoint(param < 0 && param >= -32768 ? param + 65536 : param);
+    case Kw::U: {
+        qint64 cp = param < 0 && param >= -32768 ? param + 65536 : param;
+        // A symbol font's glyph written as its private-use character.
+        if (cp >= 0xF020 && cp <= 0xF0FF && dest() == Dest::Text) {
+            if (const char16_t glyph = symbolGlyph(byteCoding().symbol, uchar(cp & 0xFF)))
+                cp = glyph;
+        }
+        emitCodePoint(cp);
         m_skipChars = top().uc;
         break;
+    }
     case Kw::Bin:
         break; // read with the control word
     case Kw::Plain:
@@ -788,10 +1102,16 @@ void Reader::keyword(const Keyword& k, bool hasParam, int param)
         chars.background = std::max(param, 0);
         break;
     case Kw::Super:
-        chars.vertical = 1;
+        chars.vertical = on ? 1 : 0;
         break;
     case Kw::Sub:
-        chars.vertical = 2;
+        chars.vertical = on ? 2 : 0;
+        break;
+    case Kw::Up:
+        chars.vertical = hasParam && param == 0 ? 0 : 1;
+        break;
+    case Kw::Down:
+        chars.vertical = hasParam && param == 0 ? 0 : 2;
         break;
     case Kw::NoSuperSub:
         chars.vertical = 0;
@@ -856,8 +1176,11 @@ void Reader::keyword(const Keyword& k, bool hasParam, int param)
         }
         break;
     case Kw::Charset:
-        if (dest() == Dest::FontTable)
+        if (dest() == Dest::FontTable) {
             m_font.codePage = codePageOfCharset(param);
+            if (param == 2 && m_font.symbol == SymbolFont::None)
+                m_font.symbol = SymbolFont::Symbol;
+        }
         break;
     case Kw::CodePage:
         if (dest() == Dest::FontTable)
@@ -871,7 +1194,170 @@ void Reader::keyword(const Keyword& k, bool hasParam, int param)
             m_colorSet = true;
         }
         break;
+    case Kw::CellEnd:
+        cellEnd();
+        break;
+    case Kw::RowEnd:
+        if (dest() == Dest::Text)
+            paragraphEnd();
+        break;
+    case Kw::NestRow:
+        // Written in the text, or in the nested row's properties after its last cell.
+        if (dest() == Dest::Text || (m_nestPropsDepth > 0 && m_overflow == 0))
+            paragraphEnd();
+        break;
+    case Kw::NestTableProps:
+        setDest(Dest::Skip);
+        if (m_overflow == 0)
+            m_nestPropsDepth = depth();
+        break;
+    case Kw::Footnote:
+        beginNote();
+        break;
+    case Kw::FootnoteMark:
+        footnoteMark();
+        break;
+    case Kw::ListTable:
+        setDest(Dest::ListTable);
+        break;
+    case Kw::OverrideTable:
+        setDest(Dest::OverrideTable);
+        break;
+    case Kw::List:
+        if (dest() == Dest::ListTable && m_overflow == 0 && m_lists.size() < size_t(kMaxLists)) {
+            m_lists.emplace_back();
+            m_listDepth = depth();
+            m_levelDepth = 0;
+        }
+        break;
+    case Kw::ListId:
+        if (dest() == Dest::ListTable && m_listDepth > 0)
+            m_lists.back().id = param;
+        else if (dest() == Dest::OverrideTable && m_overrideDepth > 0)
+            m_overrides.back().listId = param;
+        break;
+    case Kw::ListLevel:
+        if (dest() == Dest::ListTable && m_listDepth > 0 && m_levelDepth == 0 && m_overflow == 0) {
+            m_level = ListLevel{};
+            m_levelDepth = depth();
+        }
+        break;
+    case Kw::LevelText:
+        if (dest() == Dest::ListTable && m_levelDepth > 0 && m_overflow == 0) {
+            setDest(Dest::LevelText);
+            m_levelText.clear();
+            m_levelTextDepth = depth();
+        }
+        break;
+    case Kw::LevelStart:
+        if (m_lfoDepth > 0 && dest() == Dest::OverrideTable)
+            m_overrides.back().startAt[size_t(m_lfoLevel)] = param;
+        else if (m_levelDepth > 0)
+            m_level.start = param;
+        break;
+    case Kw::LevelFormat:
+        if (m_levelDepth > 0)
+            m_level.format = std::clamp(param, 0, 255);
+        break;
+    case Kw::LevelLegal:
+        if (m_levelDepth > 0)
+            m_level.legal = on;
+        break;
+    case Kw::LevelNoRestart:
+        if (m_levelDepth > 0)
+            m_level.noRestart = on;
+        break;
+    case Kw::LevelFollow:
+        if (m_levelDepth > 0)
+            m_level.follow = quint8(std::clamp(param, 0, 2));
+        break;
+    case Kw::ListOverride:
+        if (dest() == Dest::OverrideTable && m_overflow == 0 && m_overrides.size() < size_t(kMaxOverrides)) {
+            m_overrides.emplace_back();
+            m_overrideDepth = depth();
+            m_lfoDepth = 0;
+        }
+        break;
+    case Kw::OverrideLevel:
+        if (dest() == Dest::OverrideTable && m_overrideDepth > 0 && m_lfoDepth == 0 && m_overflow == 0 &&
+            m_overrides.back().levelsGiven < kListLevels) {
+            m_lfoLevel = m_overrides.back().levelsGiven++;
+            m_lfoDepth = depth();
+        }
+        break;
+    case Kw::ListOverrideNumber:
+        if (dest() == Dest::OverrideTable) {
+            if (m_overrideDepth > 0)
+                m_overrides.back().ls = param;
+        } else {
+            para.ls = std::max(param, 0);
+        }
+        break;
+    case Kw::ListLevelNumber:
+        para.ilvl = quint8(std::clamp(param, 0, kListLevels - 1));
+        break;
+    case Kw::ListText:
+        if (dest() == Dest::Text && m_overflow == 0) {
+            m_listTextSeen = true;
+            m_listTextDepth = depth();
+        }
+        break;
     }
+}
+
+// A cell's text ends with its cell, even where the cell ends in hidden text.
+void Reader::cellEnd()
+{
+    if (dest() != Dest::Text)
+        return;
+    CharProps& chars = top().chars;
+    const bool hidden = chars.hidden;
+    chars.hidden = false;
+    emitChar(u'\t');
+    chars.hidden = hidden;
+}
+
+// A note's automatic mark: the next number in the text, superscript; in a
+// note read at the end, the note's own number.
+void Reader::footnoteMark()
+{
+    if (m_noteNumber >= 0) {
+        if (m_noteNumber == 0)
+            return;
+        CharProps& chars = top().chars;
+        const quint8 vertical = chars.vertical;
+        chars.vertical = 1;
+        appendText(QString::number(m_noteNumber));
+        chars.vertical = vertical;
+        return;
+    }
+    if (m_noteDepth > 0) {
+        m_notes.back().hasMark = true;
+        return;
+    }
+    if (dest() != Dest::Text)
+        return;
+    ++m_marks;
+    CharProps& chars = top().chars;
+    const quint8 vertical = chars.vertical;
+    chars.vertical = 1;
+    appendText(QString::number(m_marks));
+    chars.vertical = vertical;
+}
+
+// A note in the text is kept for the end of the document. The group that
+// holds it was opened in the text (its own \* makes it ignorable).
+void Reader::beginNote()
+{
+    const bool inText = m_overflow == 0 && m_overflowSkipAt == 0 && m_stack.size() >= 3 &&
+                        m_stack[m_stack.size() - 2].dest == Dest::Text;
+    setDest(Dest::Skip);
+    if (!inText || m_noteNumber >= 0 || m_noteDepth > 0 || m_notes.size() >= size_t(kMaxNotes))
+        return;
+    const int number = m_marks > m_marksTaken ? m_marks : 0;
+    m_marksTaken = m_marks;
+    m_notes.push_back({m_p, m_end, number});
+    m_noteDepth = depth();
 }
 
 void Reader::textByte(uchar b)
@@ -884,6 +1370,12 @@ void Reader::textByte(uchar b)
     case Dest::Text:
     case Dest::FontTable: {
         const Coding& coding = byteCoding();
+        if (coding.symbol != SymbolFont::None && b >= 0x80) {
+            if (const char16_t glyph = symbolGlyph(coding.symbol, b)) {
+                emitChar(glyph);
+                break;
+            }
+        }
         if (coding.decoder)
             doubleByte(coding, b);
         else if (b >= 0x80)
@@ -896,7 +1388,14 @@ void Reader::textByte(uchar b)
         if (b == ';')
             commitColor();
         break;
+    case Dest::LevelText:
+        // Decoded when the level's font is known.
+        if (m_levelText.size() < kMaxLevelText)
+            m_levelText.append(QChar(b >= 0x80 ? char16_t(0xF000 + b) : char16_t(b)));
+        break;
     case Dest::Skip:
+    case Dest::ListTable:
+    case Dest::OverrideTable:
         break;
     }
 }
@@ -944,9 +1443,11 @@ void Reader::dropLead()
 void Reader::emitDecoded(const QString& text)
 {
     for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\t')
+            continue; // a converter's substitute for a byte it cannot read
+        emitChar(c.unicode());
         if (c.isSurrogate())
             m_sawSurrogate = true; // a pair stays a pair; a half is replaced when inserted
-        emitChar(c.unicode());
     }
 }
 
@@ -961,6 +1462,10 @@ void Reader::emitChar(char16_t c)
             commitFont();
         else if (m_font.name.size() < kMaxFontName)
             m_font.name.append(QChar(c));
+        break;
+    case Dest::LevelText:
+        if (m_levelText.size() < kMaxLevelText)
+            m_levelText.append(QChar(c));
         break;
     default:
         break;
@@ -980,8 +1485,8 @@ void Reader::emitCodePoint(qint64 cp)
         cp = 0xFFFD;
     if (cp >= 0xD800 && cp <= 0xDFFF) {
         // Half of a pair written as two \u: checked when the text is inserted.
-        m_sawSurrogate = true;
         emitChar(char16_t(cp));
+        m_sawSurrogate = true;
         return;
     }
     if (cp > 0xFFFF) {
@@ -997,9 +1502,11 @@ void Reader::emitCodePoint(qint64 cp)
 // Prepares the buffer for text in the current properties; false for hidden text.
 bool Reader::beginText()
 {
-    const CharProps& props = top().chars;
-    if (props.hidden)
+    if (top().chars.hidden)
         return false;
+    if (!m_paraNumbered && m_listTextDepth == 0)
+        numberParagraph();
+    const CharProps& props = top().chars;
     if (m_breakPending)
         insertBreak();
     if (!m_text.isEmpty() && !(m_textProps == props))
@@ -1022,8 +1529,70 @@ void Reader::appendText(QLatin1StringView s)
         m_text.append(s);
 }
 
+// A list item's number or bullet: the one the document stores, otherwise the
+// one its list table gives. Counted either way, so that the two can mix.
+void Reader::numberParagraph()
+{
+    m_paraNumbered = true;
+    if (top().para.ls <= 0 || dest() != Dest::Text)
+        return;
+    const QString label = listLabel(top().para);
+    if (!label.isEmpty() && !m_listTextSeen) {
+        appendText(label);
+        m_sawSurrogate = true; // the level text may hold a half of a pair
+    }
+}
+
+QString Reader::listLabel(const ParaProps& para)
+{
+    const auto o = m_overrideByLs.constFind(para.ls);
+    if (o == m_overrideByLs.cend())
+        return {};
+    ListOverride& over = m_overrides[size_t(*o)];
+    const auto l = m_listById.constFind(over.listId);
+    if (l == m_listById.cend())
+        return {};
+    const ListDef& list = m_lists[size_t(*l)];
+    const int level = para.ilvl;
+    if (level >= list.levelCount)
+        return {};
+    auto startOf = [&](int k) { return over.startAt[size_t(k)].value_or(list.levels[size_t(k)].start); };
+    // A number restarts the levels below it, except those that say otherwise.
+    for (int k = level + 1; k < kListLevels; ++k) {
+        if (!list.levels[size_t(k)].noRestart)
+            over.running[size_t(k)] = false;
+    }
+    qint64& value = over.value[size_t(level)];
+    value = over.running[size_t(level)] ? std::min<qint64>(value + 1, INT_MAX) : startOf(level);
+    over.running[size_t(level)] = true;
+
+    const ListLevel& lv = list.levels[size_t(level)];
+    QString label;
+    for (const QChar c : lv.text) {
+        const int k = c.unicode();
+        if (k >= kListLevels) {
+            if (k >= 0x20 || k == '\t') // other control characters are not text
+                label += c;
+            continue;
+        }
+        const qint64 n = over.running[size_t(k)] ? over.value[size_t(k)] : startOf(k);
+        label += listNumber(n, lv.legal && k != level ? 0 : list.levels[size_t(k)].format);
+    }
+    if (label.isEmpty())
+        return {};
+    if (lv.follow == 0)
+        label += u'\t';
+    else if (lv.follow == 1)
+        label += u' ';
+    return label;
+}
+
 void Reader::paragraphEnd()
 {
+    if (!m_paraNumbered && dest() == Dest::Text)
+        numberParagraph();
+    m_paraNumbered = false;
+    m_listTextSeen = false;
     if (m_breakPending)
         insertBreak();
     applyBlockProps(top().para);
@@ -1064,41 +1633,91 @@ void Reader::flushText()
     if (m_text.isEmpty())
         return;
     if (m_sawSurrogate) {
-        for (qsizetype i = 0; i < m_text.size(); ++i) {
-            const QChar c = m_text[i];
-            if (c.isHighSurrogate() && i + 1 < m_text.size() && m_text[i + 1].isLowSurrogate())
-                ++i;
-            else if (c.isSurrogate())
-                m_text[i] = QChar::ReplacementCharacter;
-        }
+        replaceLoneSurrogates(m_text);
         m_sawSurrogate = false;
     }
     m_cursor.insertText(m_text, charFormat(m_textProps));
     m_text.resize(0);
 }
 
-void Reader::finish()
+void Reader::endText()
 {
     dropLead();
     flushText();
     if (!m_breakPending)
         applyBlockProps(m_lastPara);
+}
+
+void Reader::finish()
+{
+    endText();
+    appendNotes();
     m_cursor.endEditBlock();
 }
 
+// The notes after the document's text, below a rule, each read like the
+// document itself from its own bytes (a note inside a note is not shown).
+void Reader::appendNotes()
+{
+    if (m_notes.empty())
+        return;
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+    m_cursor.insertBlock(rule, charFormat(CharProps{}));
+    // No paragraph has the rule's format: the next one makes its own block.
+    m_blockProps.align = 0xFF;
+    for (const Note& note : m_notes) {
+        m_p = note.begin;
+        m_end = note.end;
+        m_stack.assign(2, Group{});
+        m_overflow = m_overflowSkipAt = m_skipChars = 0;
+        m_lead = -1;
+        m_breakPending = true;
+        m_paraNumbered = m_listTextSeen = false;
+        m_listTextDepth = m_nestPropsDepth = 0;
+        m_noteNumber = note.number;
+        if (note.number > 0 && !note.hasMark) {
+            footnoteMark();
+            appendText(QStringLiteral(" "));
+        }
+        parse();
+        endText();
+    }
+}
+
+// Windows-1252 reads through the program's own table; a single-byte page
+// through a table of its upper half made once by the platform's converter; a
+// double-byte page through the converter itself.
 Reader::Coding Reader::codingOf(int codePage)
 {
-    if (const char16_t* table = codePageHighHalf(codePage))
-        return {table, nullptr, codePage};
-    if (!isDoubleByteCodePage(codePage))
+    if (codePage == 1252)
+        return {windows1252HighHalf().data(), nullptr, codePage};
+    const CodePageKind kind = codePageKind(codePage);
+    if (kind == CodePageKind::Unknown)
         return {};
-    for (const auto& [number, decoder] : m_decoders) {
-        if (number == codePage)
-            return decoder ? Coding{nullptr, decoder.get(), codePage} : Coding{};
+    auto known =
+        std::find_if(m_pages.begin(), m_pages.end(), [codePage](const OpenPage& p) { return p.number == codePage; });
+    if (known == m_pages.end()) {
+        OpenPage page{codePage, openCodePageDecoder(codePage), nullptr};
+        if (page.decoder && kind == CodePageKind::SingleByte) {
+            // A byte the page leaves unassigned keeps its own value, as in Windows-1252.
+            page.highHalf = std::make_unique<std::array<char16_t, 128>>();
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                const char byte = char(b);
+                const QString c = page.decoder->decode(QByteArrayView(&byte, 1));
+                (*page.highHalf)[size_t(b - 0x80)] =
+                    c.size() == 1 && c[0].unicode() >= 0x20 && !c[0].isSurrogate() ? c[0].unicode() : char16_t(b);
+            }
+            page.decoder.reset();
+        }
+        m_pages.push_back(std::move(page));
+        known = m_pages.end() - 1;
     }
-    m_decoders.emplace_back(codePage, openMultiByteDecoder(codePage));
-    MultiByteDecoder* decoder = m_decoders.back().second.get();
-    return decoder ? Coding{nullptr, decoder, codePage} : Coding{};
+    if (known->highHalf)
+        return {known->highHalf->data(), nullptr, codePage};
+    if (known->decoder)
+        return {nullptr, known->decoder.get(), codePage};
+    return {};
 }
 
 // The coding of the font in force (of the font being defined, in the font
@@ -1117,6 +1736,7 @@ const Reader::Coding& Reader::byteCoding()
         m_coding = codingOf(f ? f->codePage : 0);
         if (m_coding.codePage == 0)
             m_coding = codingOf(m_docCodePage);
+        m_coding.symbol = f ? f->symbol : SymbolFont::None;
         m_tableFont = number;
     }
     return m_coding;
@@ -1126,6 +1746,11 @@ void Reader::commitFont()
 {
     if (m_fontPending && m_fontNumber >= 0 && (m_fonts.size() < kMaxFonts || m_fonts.contains(m_fontNumber))) {
         m_font.name = m_font.name.trimmed();
+        replaceLoneSurrogates(m_font.name);
+        if (m_font.name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+            m_font.symbol = SymbolFont::Wingdings;
+        else if (m_font.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            m_font.symbol = SymbolFont::Symbol;
         m_fonts.insert(m_fontNumber, m_font);
         m_tableFont = INT_MIN;
         m_charFormats.clear();

@@ -4,18 +4,22 @@
 // nothing in a document can turn into markup or fetch a resource.
 //
 // Understood: fonts and sizes, bold, italic, underline, strike-out, hidden
-// text, super- and subscript, text and background colours from the colour
-// table, paragraphs with alignment, indents and spacing, line breaks, tabs,
-// 8-bit characters in the document's code page (or the font's character set),
-// the two bytes of a double-byte code page's character taken together where
-// the platform can convert it, and Unicode characters with their fallback
-// skipped. Tables are shown as text (cells separated by tabs, one paragraph
-// per row); pictures, objects, headers, footers, notes, style sheets and every
-// other destination that is not shown are skipped, as is any group marked
-// ignorable that the reader does not know.
+// text, super- and subscript (also raised and lowered text), text and
+// background colours from the colour table, paragraphs with alignment, indents
+// and spacing, line breaks, tabs, 8-bit characters in the document's code page
+// or the font's (through the platform's converters; the bytes of a double-byte
+// character taken together), symbol-font bullets as their Unicode characters,
+// and Unicode characters with their fallback skipped. List items show their
+// stored number, or else the number or bullet their list table gives. Notes
+// show their mark in the text and their text at the end, below a rule. Tables,
+// nested ones too, are shown as text (each cell ended by a tab, one paragraph
+// per row); pictures, objects, headers, footers, style sheets and every other
+// destination that is not shown are skipped, as is any group marked ignorable
+// that the reader does not know.
 //
 // The input is untrusted: groups nest in an explicit stack of bounded depth,
-// control words and numbers of any length take bounded memory, and a
+// control words and numbers of any length take bounded memory, list tables
+// and notes are bounded in count and read once more at most, and a
 // truncated or unbalanced document shows what was read up to where it breaks;
 // the document ends with its outermost group, whatever a damaged file has after it.
 #include "core/catalogue/fileerror.h"

@@ -148,6 +148,55 @@ private slots:
         model.fill(Catalogue(m_fx.folder()), 1, {}, true);
         QCOMPARE(shownRows(model), m_fileOrder);
     }
+
+    // A marked row's tooltip says what its mark means, with the sizes as the
+    // list writes its numbers; an unmarked row has none.
+    void markExplained_data()
+    {
+        QTest::addColumn<char>("sep");
+        QTest::addColumn<bool>("known"); // whether the free space could be computed
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QList<qint32>>("onCD");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        // Rows in file order: code 1 of 12.5 Mb, code 2 of 2 Mb.
+        QTest::newRow("too large") << '.' << true << qint64(32000) << QList<qint32>{} << 0
+                                   << "does not fit: needs 12.5 Mb, 3.2 Mb free";
+        QTest::newRow("comma") << ',' << true << qint64(32000) << QList<qint32>{} << 0
+                               << "does not fit: needs 12,5 Mb, 3,2 Mb free";
+        QTest::newRow("nothing free") << '.' << true << qint64(0) << QList<qint32>{} << 1
+                                      << "does not fit: needs 2 Mb, 0 Mb free";
+        QTest::newRow("over capacity") << '.' << true << qint64(-45000) << QList<qint32>{} << 1
+                                       << "does not fit: needs 2 Mb, over capacity by 4.5 Mb";
+        QTest::newRow("on the CD") << '.' << true << qint64(32000) << QList<qint32>{2} << 1 << "already on this CD";
+        QTest::newRow("on the CD and too large")
+            << '.' << true << qint64(0) << QList<qint32>{1} << 0 << "already on this CD";
+        QTest::newRow("fits") << '.' << true << qint64(32000) << QList<qint32>{} << 1 << QString();
+        QTest::newRow("free space not known") << '.' << false << qint64(0) << QList<qint32>{} << 0 << QString();
+    }
+    void markExplained()
+    {
+        QFETCH(char, sep);
+        QFETCH(bool, known);
+        QFETCH(qint64, free);
+        QFETCH(QList<qint32>, onCD);
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        CatalogueFixture fx;
+        fx.addCategory(1, "All").addSoftware(1, "BIG", 125000, "CD1", 1).addSoftware(2, "SMALL", 20000, "CD1", 1);
+        QVERIFY(fx.write());
+        SoftwareListModel model(sep);
+        model.fill(Catalogue(fx.folder()), 1, {}, true);
+        model.setFitMarks(known ? std::optional<qint64>(free) : std::nullopt,
+                          std::vector<qint32>(onCD.begin(), onCD.end()));
+        QCOMPARE(model.markExplanation(row), expected);
+        for (int column = 0; column < SoftwareListModel::ColumnCount; ++column) {
+            const QVariant tip = model.index(row, column).data(Qt::ToolTipRole);
+            QCOMPARE(tip.isValid(), !expected.isEmpty());
+            if (tip.isValid())
+                QCOMPARE(tip.toString(), expected);
+        }
+    }
 };
 
 QTEST_MAIN(TestSoftwareListModel)

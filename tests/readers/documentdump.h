@@ -4,7 +4,8 @@
 // angle brackets ("<c li24 fi-12>", pixels) when it has any; a run of text
 // whose format differs from the plain one as "[text|attributes]" (font family,
 // size other than 12 pt, b, i, u, s, #rrggbb text colour, bg#rrggbb
-// background, sup, sub). A line break inside a block shows as "\n".
+// background, sup, sub). A line break inside a block shows as "\n"; a block
+// drawn as a horizontal rule as "<hr>".
 #include <QColor>
 #include <QStringList>
 #include <QTextBlock>
@@ -60,6 +61,8 @@ inline QString describeBlock(const QTextBlock& block)
     length("fi", bf.textIndent());
     length("sb", bf.topMargin());
     length("sa", bf.bottomMargin());
+    if (bf.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        b << QStringLiteral("hr");
     if (!b.isEmpty())
         out = QLatin1Char('<') + b.join(QLatin1Char(' ')) + QLatin1Char('>');
     for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -47,8 +47,8 @@ class TestRtfReader : public QObject {
 private slots:
     void documents_data();
     void documents();
-    void doubleByteCodePages_data();
-    void doubleByteCodePages();
+    void codePages_data();
+    void codePages();
     void platformDecoder_data();
     void platformDecoder();
     void replacesPreviousContent();
@@ -83,6 +83,8 @@ void TestRtfReader::documents_data()
         "[red|#ff0000][blue|#0000ff]auto [back|bg#ff0000]");
     row("colour index outside the table", R"({\rtf1{\colortbl;\red255\green0\blue0;}\cf9 x\cf-3 y})", "xy");
     row("super- and subscript", R"({\rtf1 x\super 2\nosupersub  y\sub i})", "x[2|sup] y[i|sub]");
+    row("raised and lowered text keeps its digits", R"({\rtf1 H{\dn4 2}O x\up6 2\up0  H\sub 2\sub0 O e{\super0 x}})",
+        "H[2|sub]O x[2|sup] H[2|sub]O ex");
     row("hidden text", R"({\rtf1 a{\v hidden}b})", "ab");
     row("nested groups restore formatting", R"({\rtf1 a{\b b{\i c}d}e})", "a[b|b][c|b i][d|b]e");
 
@@ -101,15 +103,21 @@ void TestRtfReader::documents_data()
     row("line break and tab", R"({\rtf1 a\line b\tab c})", "a\\nb\tc");
     row("raw line ends ignored, escaped line end breaks", "{\\rtf1 a\r\nb\\\nc}", "ab | c");
     row("table as text", R"({\rtf1\trowd\cellx1000\cellx2000 \intbl A\cell B\cell\row after})", "A\tB\t | after");
+    row("cell ending in hidden text", R"({\rtf1\intbl A{\v x\cell}B\cell\row})", "A\tB\t");
+    // A nested row ends after its last cell, in the text or in its properties.
+    row("nested table",
+        R"({\rtf1\trowd\cellx4000\cellx8000\pard\intbl outer\cell\pard\intbl\itap2 level\nestcell two\nestcell)"
+        R"({\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow}{\nonesttables\par}\pard\intbl\itap1 parent\cell)"
+        R"(\trowd\cellx4000\cellx8000\row\pard after\par})",
+        "outer\tlevel\ttwo\t | parent\t | after");
+    row("nested row in the text", R"({\rtf1\intbl\itap2 a\nestcell b\nestcell\nestrow\itap1 c\cell\row})",
+        "a\tb\t | c\t");
 
     // Escapes and characters.
     row("escaped symbols", R"({\rtf1 \{x\} back\\slash nb\~sp soft\-hy non\_break})",
         "{x} back\\slash nb\u00a0sp soft\u00adhy non\u2011break");
     row("8-bit characters default to Windows-1252", R"({\rtf1 \'e9t\'e9 \'80 \'81})", "été € \u0081");
-    row("document code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", "При");
     row("unknown code page keeps Windows-1252", R"({\rtf1\ansi\ansicpg99999 \'e9})", "é");
-    row("font character set", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1\'cf\f0\'e9})",
-        "[П|Arial Cyr][é|Arial]");
     row("raw 8-bit byte", "{\\rtf1 caf\xe9}", "café");
     row("named characters", R"({\rtf1 \lquote a\rquote  \ldblquote b\rdblquote  \emdash\endash\bullet})",
         "‘a’ “b” —–•");
@@ -117,6 +125,13 @@ void TestRtfReader::documents_data()
     row("negative unicode value", R"({\rtf1 \u-3913?})", "\uf0b7");
     row("surrogate pair", R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600");
     row("lone surrogate", R"({\rtf1 \u55357? x})", "\ufffd x");
+    row("lone second half after a format change", R"({\rtf1 a\b\u-8704?})", "a[\ufffd|b]");
+    row("pair split by a format change", R"({\rtf1 \u-10179?\b\u-8704?})", "\ufffd[\ufffd|b]");
+    row("lone surrogate in a font name", R"({\rtf1{\fonttbl{\f0 A\u-10179?;}}x})", "[x|A\ufffd]");
+    row("symbol font glyphs",
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}})"
+        R"({\f1\'b7\u-3913?}{\f2\'a7\u-3844?}\'b7})",
+        "[••|Symbol][▪✔|Wingdings][·|Arial]");
     row("control characters dropped", R"({\rtf1 a\u7?\'07b\u0? c})", "ab c");
     row("fallback skip ends with its group", R"({\rtf1\uc3 {\u8364}ab})", "€ab");
 
@@ -124,7 +139,7 @@ void TestRtfReader::documents_data()
     row("unknown ignorable destinations", R"({\rtf1 a{\*\generator Foo;}b{\*\unknown {nested} text}c})", "abc");
     row("skipped destinations",
         R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}a{\pict\pngblip 89504e47}b{\header H}c{\footnote F}d})",
-        "abcd");
+        "abcd | <hr> | F");
     row("field shows its result", R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt here}} now})",
         "see here now");
     row("binary data skipped", "{\\rtf1 a{\\pict\\bin4 {}{}}b}", "ab");
@@ -132,6 +147,47 @@ void TestRtfReader::documents_data()
     row("unknown control words ignored", R"({\rtf1 a\foo123 b\xyz c\foo-5 d})", "abcd");
     row("old list numbering text shown, its definition skipped",
         R"({\rtf1{\pntext\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}item})", "·\titem");
+
+    // Lists without stored numbers: numbers and bullets from the list table.
+    // List 7: "1." then "a)"; list 8: Roman from 4, then legal "4.1" and a space;
+    // list 9: bullets in a symbol font, Wingdings and a plain letter.
+    const QByteArray listTables =
+        R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}{\f3 Courier New;}})"
+        R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+        R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'02\'01);}{\levelnumbers\'01;}}{\listname ;}\listid7})"
+        R"({\list{\listlevel\levelnfc1\levelstartat4\levelfollow0{\leveltext\'02\'00.;}})"
+        R"({\listlevel\levellegal1\levelfollow1{\leveltext\'03\'00.\'01;}}\listid8})"
+        R"({\list{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}\f1}{\listlevel\levelnfc23{\leveltext\'01\'a7;}\f2})"
+        R"({\listlevel\levelnfc23\levelfollow2{\leveltext\'01o;}\f3}\listid9}})"
+        R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\ls2})"
+        R"({\listoverride\listid7\listoverridecount1{\lfolevel\listoverridestartat\levelstartat5}\ls3})"
+        R"({\listoverride\listid9\ls4}})";
+    auto listRow = [&](const char* name, const char* body, const char* expected) {
+        QTest::newRow(name) << listTables + body + "}" << QString::fromUtf8(expected);
+    };
+    listRow("numbered list with a second level",
+            R"(\pard\ls1 one\par two\par\pard\ls1\ilvl1 sub a\par sub b\par\pard\ls1 three\par\pard\ls1\ilvl1 again)",
+            "1.\tone | 2.\ttwo | a)\tsub a | b)\tsub b | 3.\tthree | a)\tagain");
+    listRow("Roman numbers from a start value, legal numbers", R"(\pard\ls2 a\par b\par\pard\ls2\ilvl1 c\par d)",
+            "IV.\ta | V.\tb | 5.1 c | 5.2 d");
+    listRow("start value of a list override", R"(\pard\ls3 a\par b)", "5.\ta | 6.\tb");
+    listRow("bullets", R"(\pard\ls4 a\par\pard\ls4\ilvl1 b\par\pard\ls4\ilvl2 c)", "•\ta | ▪\tb | oc");
+    listRow("stored number wins", R"({\listtext\pard\plain 1.\tab}\pard\ls1 a\par{\listtext 9.\tab}b\par c)",
+            "1.\ta | 9.\tb | 3.\tc");
+    listRow("empty item keeps its number", R"(\pard\ls1 \par b)", "1.\t | 2.\tb");
+    listRow("unknown list, level past the list's", R"(\pard\ls99 a\par\pard\ls1\ilvl5 b)", "a | b");
+
+    // Notes: the mark in the text, the note's text after a rule at the end.
+    row("notes at the end",
+        R"({\rtf1 Text{\super\chftn}{\footnote\pard\plain{\super\chftn} First \b note.} and{\super\chftn})"
+        R"({\*\footnote\pard\plain\chftn  Second.}\par End.\par})",
+        "Text[1|sup] and[2|sup] | End. | <hr> | [1|sup] First [note.|b] | [2|sup] Second.");
+    row("note without its mark in its text", R"({\rtf1 a\chftn{\footnote Note\par two}})",
+        "a[1|sup] | <hr> | [1|sup] Note | two");
+    row("note with a mark of its own", R"({\rtf1 a{\super *}{\footnote{\super *} Star.}})",
+        "a[*|sup] | <hr> | [*|sup] Star.");
+    row("note in a note, skipped destination in a note", R"({\rtf1 a{\footnote b{\footnote c}{\*\x y}d}e)",
+        "ae | <hr> | bd");
 
     // Damaged documents show what was read.
     row("truncated in text", R"({\rtf1{\fonttbl{\f0 Arial;}}\b bold text)", "[bold text|Arial b]");
@@ -159,6 +215,21 @@ void TestRtfReader::documents_data()
     row("megabyte number",
         "{\\rtf1 \\fs" + QByteArray(1024 * 1024, '9') + " big \\li-" + QByteArray(100, '9') + " x\\par}",
         "[big x|1638pt]");
+    QByteArray lists = "{\\rtf1{\\*\\listtable";
+    for (int i = 0; i < 100000; ++i)
+        lists += "{\\list{\\listlevel{\\leveltext\\'05" + QByteArray(200, 'x') + ";}}\\listid1}";
+    row("100 000 lists and long level texts", lists + "}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 a}",
+        "xxxxx\ta");
+    QByteArray notes = "{\\rtf1 ";
+    QString marks;
+    QStringList noteBlocks;
+    for (int i = 1; i <= 10000; ++i) {
+        notes += "\\chftn{\\footnote n}";
+        marks += QString::number(i);
+        noteBlocks << QStringLiteral("[%1|sup] n").arg(i);
+    }
+    QTest::newRow("10 000 notes") << notes + "}"
+                                  << QStringLiteral("[%1|sup] | <hr> | %2").arg(marks, noteBlocks.join(u" | "));
     QString expected;
     const QByteArray big = megabyteDocument(&expected);
     QTest::newRow("megabyte document") << big << expected;
@@ -171,7 +242,7 @@ void TestRtfReader::documents()
     QCOMPARE(read(rtf), expected);
 }
 
-void TestRtfReader::doubleByteCodePages_data()
+void TestRtfReader::codePages_data()
 {
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QByteArray>("rtf");
@@ -190,6 +261,9 @@ void TestRtfReader::doubleByteCodePages_data()
     row("Shift-JIS unicode with its two-byte fallback", 932, R"({\rtf1\ansicpg932\uc2\u26085\'93\'fa x})", "日 x");
     row("Shift-JIS first byte without its second", 932, R"({\rtf1\ansicpg932 a\'93\par b})", "a\ufffd | b");
     row("Shift-JIS first byte at the end", 932, R"({\rtf1\ansicpg932 a\'93})", "a\ufffd");
+    row("Shift-JIS characters after a broken one", 932, R"({\rtf1\ansicpg932 \'93\'20\'93\'fa\'96\'7b})",
+        "\ufffd 日本");
+    row("Greek after a byte the page leaves unassigned", 1253, R"({\rtf1\ansicpg1253 \'d2\'e1})", "\u00d2α");
     row("GBK document", 936, R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})", "中文");
     row("GBK font character set", 936,
         R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}}\f1\'d6\'d0\'ce\'c4\f0\'e9})",
@@ -197,6 +271,18 @@ void TestRtfReader::doubleByteCodePages_data()
     row("Korean document", 949, R"({\rtf1\ansi\ansicpg949 \'c7\'d1\'b1\'b9})", "한국");
     row("Big5 document", 950, R"({\rtf1\ansi\ansicpg950 \'a4\'a4\'a4\'e5})", "中文");
     row("Johab document", 1361, R"({\rtf1\ansi\ansicpg1361 \'d0e\'8a\'82})", "한국");
+    row("GBK font code page", 936, R"({\rtf1{\fonttbl{\f0 A;}{\f1\cpg936 B;}}\f1\'d6\'d0\f0\'e9})", "[中|B][é|A]");
+    row("Mac Japanese font character set", 10001, R"({\rtf1{\fonttbl{\f1\fcharset78 M;}}\f1\'93\'fa})", "[日|M]");
+    // Single-byte pages other than the program's own.
+    row("document code page", 1251, R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8})", "При");
+    row("font character set", 1251, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1\'cf\f0\'e9})",
+        "[П|Arial Cyr][é|Arial]");
+    row("DOS Cyrillic document", 866, R"({\rtf1\ansi\ansicpg866 \'8f\'e0\'a8})", "При");
+    row("Greek font character set", 1253, R"({\rtf1{\fonttbl{\f1\fcharset161 G;}}\f1\'e1\'e2})", "[αβ|G]");
+    row("Central European font code page", 1250, R"({\rtf1{\fonttbl{\f1\cpg1250 C;}}\f1\'9a\'e8})", "[šč|C]");
+    row("Mac Roman document", 10000, R"({\rtf1\mac \'8e\'d2})", "é“");
+    row("KOI8-R document", 20866, R"({\rtf1\ansicpg20866 \'f0\'d2\'c9})", "При");
+    row("DOS document", 437, R"({\rtf1\pc \'82\'b0})", "é░");
 }
 
 // The system's converter, whether or not Qt knows the code page itself.
@@ -213,6 +299,8 @@ void TestRtfReader::platformDecoder_data()
     QTest::newRow("Korean pair") << 949 << QByteArray("\xc7\xd1") << QStringLiteral(u"한");
     QTest::newRow("Big5 pair") << 950 << QByteArray("\xa4\xa4") << QStringLiteral(u"中");
     QTest::newRow("Johab pair") << 1361 << QByteArray("\xd0\x65") << QStringLiteral(u"한");
+    QTest::newRow("Cyrillic byte") << 1251 << QByteArray("\xcf") << QStringLiteral(u"П");
+    QTest::newRow("DOS Cyrillic byte") << 866 << QByteArray("\x8f") << QStringLiteral(u"П");
 }
 
 void TestRtfReader::platformDecoder()
@@ -227,12 +315,12 @@ void TestRtfReader::platformDecoder()
     QCOMPARE(decoder->decode(bytes), expected); // no state left from one character to the next
 }
 
-void TestRtfReader::doubleByteCodePages()
+void TestRtfReader::codePages()
 {
     QFETCH(int, codePage);
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
-    if (!openMultiByteDecoder(codePage))
+    if (!openCodePageDecoder(codePage))
         QSKIP("depends on the platform: it has no converter for this code page");
     QCOMPARE(read(rtf), expected);
 }

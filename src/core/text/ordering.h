@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QLocale>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -54,6 +55,18 @@ constexpr Order orderForColumn(const OrderTable<Order, Rows, N>& table, int colu
             return o.order;
     }
     return inForce;
+}
+
+// The columns whose header chooses an order, in table order, each once.
+template <typename Order, typename Rows, std::size_t N>
+std::vector<int> orderColumns(const OrderTable<Order, Rows, N>& table)
+{
+    std::vector<int> columns;
+    for (const ListOrder<Order, Rows>& o : table) {
+        if (o.column >= 0 && std::find(columns.begin(), columns.end(), o.column) == columns.end())
+            columns.push_back(o.column);
+    }
+    return columns;
 }
 
 // The table's entry for an order (the first entry when it has none).

@@ -6,6 +6,7 @@
 #include "gui/cds/cdview.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/typedtext.h"
@@ -23,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -146,6 +148,7 @@ void CDSetWidget::buildPages()
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->setAccessibleName(QStringLiteral("Designed CDs"));
+    m_pages->setAccessibleDescription(QStringLiteral("Ctrl+Tab and Alt+1 to Alt+3 switch between the CDs"));
     for (int i = 0; i < kCDCount; ++i) {
         const QString n = QString::number(i + 1);
         auto* sheet = new QWidget;
@@ -157,9 +160,14 @@ void CDSetWidget::buildPages()
         auto* list = new CDView;
         list->setObjectName(QStringLiteral("lvCD") + n);
         list->setAccessibleName(QStringLiteral("Designed CD ") + n);
+        list->setAccessibleDescription(QStringLiteral("Delete removes the selected titles, Space shows an album's "
+                                                      "melodies, Shift+F10 opens the list's commands"));
         auto* tree = new CDView;
         tree->setObjectName(QStringLiteral("tvCD") + n);
         tree->setAccessibleName(QStringLiteral("Designed CD ") + n);
+        tree->setAccessibleDescription(QStringLiteral("Delete removes the selected node, F2 renames a directory, "
+                                                      "Space shows an album's melodies, Shift+F10 opens the tree's "
+                                                      "commands"));
         stack->addWidget(list);
         stack->addWidget(tree);
         stack->setCurrentIndex(0); // list mode at start
@@ -245,6 +253,17 @@ void CDSetWidget::setUpList(int index)
 
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [this, index](int column) { columnClicked(index, column); });
+    static const std::vector<int> sortColumns = orderColumns(kCDOrders);
+    const auto sortBy = [this, index](int column) { columnClicked(index, column); };
+    setContextMenu(
+        list,
+        [this, list, sortBy](QMenu* menu) {
+            addToMenu(menu, m_listCommands);
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            addSortItems(addSortMenu(menu), list, sortColumns, sortBy);
+        },
+        [list, sortBy](QMenu* menu) { addSortItems(menu, list, sortColumns, sortBy); });
     connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { removeSelected(); });
     connect(list, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
     connect(list, &CDView::viewRequested, this, &CDSetWidget::viewRequested);
@@ -282,6 +301,7 @@ void CDSetWidget::setUpTree(int index)
         [this, index](CDNode* node, const QString& text) { return nodeRenamed(index, node, text); });
     tree->expandAll();
 
+    setContextMenu(tree, [this](QMenu* menu) { addToMenu(menu, m_treeCommands); });
     connect(tree, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
     connect(tree, &CDView::viewRequested, this, &CDSetWidget::viewRequested);
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -643,6 +663,29 @@ void CDSetWidget::createDirectory()
     case DirectoryResult::NameTaken:
         break;
     }
+}
+
+void CDSetWidget::renameSelected()
+{
+    if (m_set->viewMode() != ViewMode::Tree)
+        return;
+    CDView* tree = m_trees[size_t(currentIndex())];
+    const QModelIndex node = tree->currentIndex();
+    if (node.isValid() && (node.flags() & Qt::ItemIsEditable)) {
+        tree->setFocus(Qt::OtherFocusReason);
+        tree->edit(node);
+    }
+}
+
+void CDSetWidget::showNextCD(int step)
+{
+    setCurrentIndex(((currentIndex() + step) % kCDCount + kCDCount) % kCDCount);
+}
+
+void CDSetWidget::setMenuCommands(std::vector<QAction*> listCommands, std::vector<QAction*> treeCommands)
+{
+    m_listCommands = std::move(listCommands);
+    m_treeCommands = std::move(treeCommands);
 }
 
 void CDSetWidget::releaseTrees()

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -77,6 +78,11 @@ public:
     // The file-name panel of the status bar shows path.
     void showFileName(const QString& path);
 
+    // The commands of the context menus of the CD lists and trees (the
+    // window's actions, a null entry for a separator); their "Sort by" items
+    // come from the lists' columns.
+    void setMenuCommands(std::vector<QAction*> listCommands, std::vector<QAction*> treeCommands);
+
 public slots:
     // The add routine of every window; nothing at all for no candidates.
     void addTitles(const std::vector<lorvo::CDRow>& candidates);
@@ -84,6 +90,11 @@ public slots:
     void newCD();
     void setViewMode(lorvo::ViewMode mode);
     void createDirectory();
+    // Starts renaming the selected node of the current CD's tree in place, as
+    // F2 does (the root and directories only).
+    void renameSelected();
+    // Makes the CD `step` tabs on (or back) current, round the three.
+    void showNextCD(int step);
     // At exit: the trees give back their nodes.
     void releaseTrees();
 
@@ -153,6 +164,8 @@ private:
     // What the selection signals last told of each CD's list and tree.
     std::array<QByteArray, kCDCount> m_shownListId;
     std::array<const CDNode*, kCDCount> m_shownNode{};
+    std::vector<QAction*> m_listCommands;
+    std::vector<QAction*> m_treeCommands;
 };
 
 } // namespace lorvo

@@ -11,18 +11,17 @@ QList<QKeySequence> commandKeys(const Command& command)
     QList<QKeySequence> keys;
     if (command.standardKeys != QKeySequence::UnknownKey)
         keys = QKeySequence::keyBindings(command.standardKeys);
-    if (*command.keys) {
-        const QKeySequence own(QString::fromLatin1(command.keys), QKeySequence::PortableText);
-        if (!keys.contains(own))
+    for (const QKeySequence& own :
+         QKeySequence::listFromString(QString::fromLatin1(command.keys), QKeySequence::PortableText)) {
+        if (!own.isEmpty() && !keys.contains(own))
             keys.append(own);
     }
     return keys;
 }
 
-QAction* addCommand(QWidget* owner, QToolBar* bar, const Command& command)
+void applyCommand(QAction* action, const Command& command)
 {
     const QString hint = QString::fromLatin1(command.hint);
-    auto* action = new QAction(imageListIcon(command.image), hint, owner);
     action->setObjectName(QLatin1String(command.name));
     action->setStatusTip(hint);
     const QList<QKeySequence> keys = commandKeys(command);
@@ -31,6 +30,28 @@ QAction* addCommand(QWidget* owner, QToolBar* bar, const Command& command)
     action->setToolTip(keys.isEmpty()
                            ? hint
                            : QStringLiteral("%1 (%2)").arg(hint, keys.constFirst().toString(QKeySequence::NativeText)));
+}
+
+QAction* makeCommandAction(QWidget* owner, const Command& command)
+{
+    auto* action = new QAction(imageListIcon(command.image), QString::fromLatin1(command.hint), owner);
+    applyCommand(action, command);
+    return action;
+}
+
+const Command* findCommand(std::span<const Command> commands, const char* name)
+{
+    for (const Command& c : commands) {
+        if (qstrcmp(c.name, name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+QAction* addCommand(QWidget* owner, QToolBar* bar, const Command& command)
+{
+    const QString hint = QString::fromLatin1(command.hint);
+    QAction* action = makeCommandAction(owner, command);
     bar->addAction(action);
     if (QWidget* button = bar->widgetForAction(action)) {
         button->setObjectName(QLatin1String(command.name));

@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -19,6 +21,11 @@ namespace lorvo {
 void Dialogs::fileError(QWidget* parent, const FileError& failure)
 {
     error(parent, failure.message());
+}
+
+void Dialogs::about(QWidget* parent, const QString& title, const QString& text, const QString& homepage)
+{
+    information(parent, title, text + QLatin1Char('\n') + homepage);
 }
 
 namespace {
@@ -137,6 +144,27 @@ void RealDialogs::warning(QWidget* parent, const QString& text)
 void RealDialogs::information(QWidget* parent, const QString& title, const QString& text)
 {
     messageBox(parent, QMessageBox::Information, title, text);
+}
+
+void RealDialogs::about(QWidget* parent, const QString& title, const QString& text, const QString& homepage)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    // The link is the only markup; the address itself is escaped like any text.
+    const QString escaped = homepage.toHtmlEscaped();
+    box.setInformativeText(QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped));
+    // The link opens in the browser, from the mouse and from the keyboard.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        label->setOpenExternalLinks(true);
+    }
+    QPushButton* aboutQt = box.addButton(QStringLiteral("About Qt"), QMessageBox::HelpRole);
+    aboutQt->setObjectName(QStringLiteral("btnAboutQt"));
+    // Shows Qt's box on top of this one instead of closing it.
+    aboutQt->disconnect();
+    QObject::connect(aboutQt, &QPushButton::clicked, &box, [&box] { QMessageBox::aboutQt(&box); });
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
 }
 
 bool RealDialogs::confirm(QWidget* parent, const QString& text)

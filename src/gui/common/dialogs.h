@@ -26,6 +26,9 @@ public:
     virtual void warning(QWidget* parent, const QString& text) = 0;
     // Information box (About) with OK.
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The About box: the text, a link to the home page, OK and "About Qt".
+    // Unless overridden, an information box with the link as the text's last line.
+    virtual void about(QWidget* parent, const QString& title, const QString& text, const QString& homepage);
     // Confirmation with Yes and No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // Input box; nothing when cancelled.
@@ -73,6 +76,7 @@ public:
     void error(QWidget* parent, const QString& text, const QString& detail = QString()) override;
     void warning(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
+    void about(QWidget* parent, const QString& title, const QString& text, const QString& homepage) override;
     bool confirm(QWidget* parent, const QString& text) override;
     std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
@@ -12,6 +13,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTreeView>
+#include <algorithm>
+#include <cmath>
 
 namespace lorvo {
 
@@ -98,10 +101,52 @@ void makeBold(QWidget* w)
     w->setFont(f);
 }
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const QColor& c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+SelectionColours listSelection(const QPalette& palette)
+{
+    // Many themes select with a mid blue on which white text reads at less
+    // than 4.5:1, and high-contrast ones with a pale fill that vanishes on
+    // the light background.
+    const QColor fill = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
+    if (contrastRatio(text, fill) >= 4.5 && contrastRatio(fill, kListBackground) >= 3.0)
+        return {fill, text};
+    return {kListSelectionFill, QColor(Qt::white)};
+}
+
+QColor captionColour(const QColor& window)
+{
+    // Mixed with white in steps of 1/20 until it reads, so a dark window keeps
+    // as deep a blue as it can.
+    for (int step = 0; step <= 20; ++step) {
+        const auto mix = [step](int c) { return c + (255 - c) * step / 20; };
+        const QColor tint(mix(kCaptionColour.red()), mix(kCaptionColour.green()), mix(kCaptionColour.blue()));
+        if (contrastRatio(tint, window) >= 3.0)
+            return tint;
+    }
+    return kCaptionColour;
+}
+
 void paintListBackground(QWidget* w)
 {
+    // The text and selection go with the fixed background: a dark theme's
+    // near-white text would not read on it.
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, kListBackground);
+    pal.setColor(QPalette::AlternateBase, kListBackground);
+    pal.setColor(QPalette::Text, kListText);
+    const SelectionColours selection = listSelection(pal);
+    pal.setColor(QPalette::Highlight, selection.fill);
+    pal.setColor(QPalette::HighlightedText, selection.text);
     w->setPalette(pal);
 }
 
@@ -114,7 +159,10 @@ QGroupBox* captionedGroup(const QString& caption, const char* name)
     // default instead of the window's.
     gb->setFont(windowFont());
     // Only the caption is bold blue; the contents keep their own fonts and colours.
-    gb->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: rgb(0, 0, 255); }"));
+    const QColor colour = captionColour(QGuiApplication::palette().color(QPalette::Window));
+    gb->setStyleSheet(
+        QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
+            .arg(QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue())));
     return gb;
 }
 
@@ -160,6 +208,24 @@ void centreOnScreen(QWidget* window, QScreen* screen)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QPoint cascadedPosition(const QRect& previousFrame, const QSize& frameSize, const QRect& available)
+{
+    // About a title bar's height, so the previous window's title stays readable.
+    constexpr int kStep = 24;
+    const QRect next(previousFrame.topLeft() + QPoint(kStep, kStep), frameSize);
+    if (available.contains(next))
+        return next.topLeft();
+    return available.topLeft();
+}
+
+void cascadeFrom(QWidget* window, const QWidget* previous, QScreen* screen)
+{
+    if (!screen)
+        return;
+    window->move(
+        cascadedPosition(previous->frameGeometry(), window->frameGeometry().size(), screen->availableGeometry()));
 }
 
 QLabel* addHintBar(QBoxLayout* layout)

@@ -6,8 +6,11 @@
 #include "core/text/numbers.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/commands.h"
+#include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/focusring.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
@@ -71,6 +74,12 @@ constexpr int kFilterMaxLength = 58;
 // category takes long enough that the window is better shown first.
 constexpr qint64 kListAfterFirstPaintBytes = qint64(64) << 20;
 
+// The commands of each list's context menu, in menu order ("": a separator).
+constexpr const char* kSoftwareListMenu[] = {"btnAdd", "btnView"};
+constexpr const char* kSoftwareSortMenu[] = {"btnSortCodeAsc", "btnSortCodeDesc"};
+constexpr const char* kCDListMenu[] = {"btnRemove", "btnView", "", "actUndo", "actRedo"};
+constexpr const char* kCDTreeMenu[] = {"btnRemove", "btnView", "btnDir", "actRename", "", "actUndo", "actRedo"};
+
 // Category list columns; Id and Type are kept as decimal texts like the rows show them.
 enum CategoryColumn { CategoryName = 0, CategoryId = 1, CategoryType = 2 };
 
@@ -102,6 +111,7 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     FormCreate();
     setWindowIcon(applicationIcon());
     useWindowFace(this);
+    showFocusRing(this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -180,6 +190,8 @@ QWidget* TfrmMain::buildLeftColumn()
     m_lvMain = new TitleListView;
     m_lvMain->setObjectName(QStringLiteral("lvMain"));
     m_lvMain->setAccessibleName(QStringLiteral("Software List"));
+    m_lvMain->setAccessibleDescription(QStringLiteral("Enter adds the selected titles to the current CD, Space shows "
+                                                      "an album's melodies, Shift+F10 opens the list's commands"));
     setReportStyle(m_lvMain);
     m_lvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvMain->setModel(m_softwareModel);
@@ -189,6 +201,28 @@ QWidget* TfrmMain::buildLeftColumn()
     connect(m_lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::lvMainChange);
     connect(m_lvMain, &TitleListView::addRequested, this, &TfrmMain::addSelectedTitles);
     connect(m_lvMain, &TitleListView::viewRequested, this, &TfrmMain::btnViewClick);
+    // A marked row under the mouse says in the status bar what its mark
+    // means (its tooltip says the same); any other row, the list's own hint.
+    m_lvMain->setMouseTracking(true);
+    connect(m_lvMain, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
+        const QString why = m_softwareModel->markExplanation(index.row());
+        showHint(why.isEmpty() ? m_lvMain->statusTip() : why);
+    });
+    static const std::vector<int> sortColumns = orderColumns(SoftwareListModel::kOrders);
+    const auto sortBy = [this](int column) { lvMainColumnClick(column); };
+    const auto sortItems = [this, sortBy](QMenu* menu) {
+        addSortItems(menu, m_lvMain, sortColumns, sortBy);
+        menu->addSeparator();
+        addToMenu(menu, commandActions(this, kSoftwareSortMenu));
+    };
+    setContextMenu(
+        m_lvMain,
+        [this, sortItems](QMenu* menu) {
+            addToMenu(menu, commandActions(this, kSoftwareListMenu));
+            menu->addSeparator();
+            sortItems(addSortMenu(menu));
+        },
+        sortItems);
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 
@@ -277,6 +311,7 @@ QWidget* TfrmMain::buildRightColumn()
     m_lvCateg = new QTreeView;
     m_lvCateg->setObjectName(QStringLiteral("lvCateg"));
     m_lvCateg->setAccessibleName(QStringLiteral("Category"));
+    m_lvCateg->setAccessibleDescription(QStringLiteral("The chosen category's titles fill the software list"));
     setReportStyle(m_lvCateg);
     m_lvCateg->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvCateg->setHeaderHidden(true);
@@ -371,6 +406,8 @@ void TfrmMain::wireDesignedCDs()
     connect(cds, &CDSetWidget::freeSpaceRefreshed, this, &TfrmMain::refreshFitMarks);
     refreshFitMarks(cds->currentIndex(), cds->cdSet().freeSpace(cds->currentIndex()).value());
     addHistoryActions();
+    addMenuCommands();
+    cds->setMenuCommands(commandActions(this, kCDListMenu), commandActions(this, kCDTreeMenu));
 
     // The details panel follows the current CD's list and tree.
     connect(cds, &CDSetWidget::cdListSelectionChanged, this,
@@ -382,15 +419,37 @@ void TfrmMain::wireDesignedCDs()
 void TfrmMain::addHistoryActions()
 {
     // Window-wide, so they work wherever the focus is (a line edit keeps its
-    // own undo while it has the focus).
+    // own undo while it has the focus). Their text names the step they take
+    // back or make again ("Undo Add").
     QAction* undo = m_cdSet->history()->createUndoAction(this);
-    undo->setObjectName(QStringLiteral("actUndo"));
-    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    applyCommand(undo, *findCommand(kMainMenuCommands, "actUndo"));
     QAction* redo = m_cdSet->history()->createRedoAction(this);
-    redo->setObjectName(QStringLiteral("actRedo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    applyCommand(redo, *findCommand(kMainMenuCommands, "actRedo"));
     addAction(undo);
     addAction(redo);
+}
+
+void TfrmMain::addMenuCommands()
+{
+    const auto make = [this](const char* name) {
+        QAction* a = makeCommandAction(this, *findCommand(kMainMenuCommands, name));
+        addAction(a);
+        return a;
+    };
+    CDSetWidget* cds = m_cdSet;
+    // Rename is a command of the tree, like Create Directory. Its key (F2) is
+    // the tree's own, so it renames nothing while another control has the focus.
+    QAction* rename = makeCommandAction(this, *findCommand(kMainMenuCommands, "actRename"));
+    rename->setVisible(cds->viewMode() == ViewMode::Tree);
+    connect(cds, &CDSetWidget::viewModeChanged, rename,
+            [rename](ViewMode mode) { rename->setVisible(mode == ViewMode::Tree); });
+    connect(rename, &QAction::triggered, cds, &CDSetWidget::renameSelected);
+    // The CD tabs from anywhere in the window.
+    connect(make("actNextCD"), &QAction::triggered, cds, [cds] { cds->showNextCD(1); });
+    connect(make("actPreviousCD"), &QAction::triggered, cds, [cds] { cds->showNextCD(-1); });
+    const char* const tabs[] = {"actCD1", "actCD2", "actCD3"};
+    for (int i = 0; i < CDSetWidget::kCDCount; ++i)
+        connect(make(tabs[i]), &QAction::triggered, cds, [cds, i] { cds->setCurrentIndex(i); });
 }
 
 void TfrmMain::refreshFitMarks(int index, std::optional<qint64> freeUnits)
@@ -538,10 +597,12 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::btnAboutClick()
 {
-    m_dialogs.information(this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
-                          QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
-                                         "CDs from its titles.")
-                              .arg(QString::fromLatin1(kAppTitle), QString::fromLatin1(kVersion)));
+    m_dialogs.about(
+        this, QStringLiteral("About %1").arg(QString::fromLatin1(kAppTitle)),
+        QStringLiteral("%1\nVersion %2\n\nBrowse the service's catalogue and compose up to three "
+                       "CDs from its titles.\n\nLicence: %3")
+            .arg(QString::fromLatin1(kAppTitle), QString::fromLatin1(kVersion), QString::fromLatin1(kLicence)),
+        QString::fromLatin1(kHomepage));
 }
 
 // ---------------------------------------------------------------- catalogue browser
@@ -582,6 +643,7 @@ std::optional<TCategoryRecord> TfrmMain::selectedCategory() const
 void TfrmMain::FillSoftwareList(qint32 categoryId, const QString& filterText, bool fromStart)
 {
     try {
+        const BusyCursor busy;
         m_softwareModel->fill(m_catalogue, categoryId, toAnsi(filterText), fromStart);
     } catch (const FileError& e) {
         m_dialogs.fileError(this, e);
@@ -653,6 +715,7 @@ void TfrmMain::lvMainColumnClick(int column)
 void TfrmMain::sortSoftwareList(Comparison cmp)
 {
     m_softwareComparison = cmp;
+    const BusyCursor busy;
     m_softwareModel->sortBy(cmp);
 }
 

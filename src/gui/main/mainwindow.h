@@ -109,6 +109,7 @@ private:
     void applyMinimumSize();
     void wireDesignedCDs();
     void addHistoryActions();
+    void addMenuCommands();
     void refreshFitMarks(int index, std::optional<qint64> freeUnits);
     void showHint(const QString& hint);
 

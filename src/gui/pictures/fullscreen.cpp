@@ -1,5 +1,6 @@
 #include "gui/pictures/fullscreen.h"
 
+#include "gui/common/focusring.h"
 #include "gui/common/widgetstyle.h"
 #include "gui/pictures/picturebox.h"
 
@@ -29,6 +30,7 @@ TfrmFullScreen::TfrmFullScreen(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     m_image->setFocusPolicy(Qt::NoFocus);
     connect(m_image, &PictureBox::doubleClicked, this, &QDialog::accept);
     useWindowFace(this);
+    showFocusRing(this);
 
     FormCreate();
 }

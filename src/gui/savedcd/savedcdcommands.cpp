@@ -5,6 +5,7 @@
 #include "core/savedcd/savedcdwriter.h"
 #include "core/text/codec.h"
 #include "gui/cds/cdsetwidget.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/dialogs.h"
 
 #include <QDir>
@@ -102,7 +103,10 @@ QString SavedCDCommands::saveCD(int index)
             return {};
     }
 
-    const SaveResult result = m_cds.saveCD(index, path, m_clock());
+    const SaveResult result = [&] {
+        const BusyCursor busy;
+        return m_cds.saveCD(index, path, m_clock());
+    }();
     if (!result.ok()) {
         m_dialogs.error(parent, result.error, result.detail);
         return {};
@@ -138,8 +142,12 @@ bool SavedCDCommands::load(const QString& path, Naming naming)
     // Among several files the boxes say which one they are about.
     const QString which = naming == Naming::NameTheFile ? QDir::toNativeSeparators(path) : QString();
 
-    // Read and check the whole file before the CD is touched.
-    const OpenResult result = readSavedCD(path, m_catalogue, m_sep);
+    // Read and check the whole file before the CD is touched. The busy
+    // cursor is back before any box below.
+    const OpenResult result = [&] {
+        const BusyCursor busy;
+        return readSavedCD(path, m_catalogue, m_sep);
+    }();
     switch (result.status) {
     case OpenResult::WrongFormat:
         m_dialogs.beep();
@@ -155,7 +163,10 @@ bool SavedCDCommands::load(const QString& path, Naming naming)
     }
 
     // The CD is shown loaded before the messages below, whose event loop repaints the views.
-    m_cds.loadCD(index, result.cd, path);
+    {
+        const BusyCursor busy;
+        m_cds.loadCD(index, result.cd, path);
+    }
     for (const QByteArray& message : result.cd.messages()) {
         m_dialogs.beep();
         m_dialogs.error(parent, fromAnsi(message), which);

@@ -1,8 +1,12 @@
 #include "gui/windows/findwindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/busycursor.h"
+#include "gui/common/accessibility.h"
 #include "gui/common/commands.h"
+#include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/focusring.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/typedtext.h"
 #include "gui/common/widgetstyle.h"
@@ -16,6 +20,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
@@ -32,6 +38,11 @@ constexpr int kTitleMaxLength = 70;
 constexpr int kAlbumWidth = 150;
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
+// The commands of the results list's context menu.
+constexpr const char* kResultsMenu[] = {"btnAdd"};
+
+// The Find window shown last: the next one cascades from it while it is open.
+QPointer<QWidget> lastShownFind;
 
 } // namespace
 
@@ -49,6 +60,7 @@ TfrmFind::TfrmFind(const Catalogue& catalogue, Dialogs& dialogs, char decimalSep
     setFont(windowFont());
     buildLayout();
     useWindowFace(this);
+    showFocusRing(this);
     resize(kWidth, kHeight);
 }
 
@@ -100,6 +112,9 @@ void TfrmFind::buildLayout()
     top->addWidget(rgType, 0);
 
     QToolBar* bar = makeCommandBar(this, "ToolBar", kFindCommands);
+    bar->setAccessibleName(QStringLiteral("Commands"));
+    // Never folded into the bar's overflow menu, where Tab cannot reach them.
+    bar->setMinimumWidth(bar->sizeHint().width());
     m_btnFind = commandAction(bar, "btnFind");
     m_btnAdd = commandAction(bar, "btnAdd");
     m_btnMatch = commandAction(bar, "btnMatch");
@@ -116,6 +131,9 @@ void TfrmFind::buildLayout()
     m_model = new FindResultsModel(m_sep, this);
     m_lvResult = new TitleListView;
     m_lvResult->setObjectName(QStringLiteral("lvResult"));
+    m_lvResult->setAccessibleName(QStringLiteral("Results List"));
+    m_lvResult->setAccessibleDescription(
+        QStringLiteral("Enter adds the selected titles to the current CD, Shift+F10 opens the list's commands"));
     setReportStyle(m_lvResult);
     m_lvResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvResult->setModel(m_model);
@@ -128,6 +146,16 @@ void TfrmFind::buildLayout()
     m_lvResult->setColumnHidden(FindResultsModel::Code, true);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmFind::lvResultColumnClick);
     connect(m_lvResult, &TitleListView::addRequested, this, &TfrmFind::btnAddClick);
+    static const std::vector<int> sortColumns = orderColumns(kResultOrders);
+    const auto sortBy = [this](int column) { lvResultColumnClick(column); };
+    setContextMenu(
+        m_lvResult,
+        [this, sortBy](QMenu* menu) {
+            addToMenu(menu, commandActions(this, kResultsMenu));
+            menu->addSeparator();
+            addSortItems(addSortMenu(menu), m_lvResult, sortColumns, sortBy);
+        },
+        [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvResult, sortColumns, sortBy); });
     resultsLayout->addWidget(m_lvResult, 1);
 
     auto* itemsRow = new QHBoxLayout;
@@ -136,6 +164,7 @@ void TfrmFind::buildLayout()
     m_lblItems = new QLabel(QStringLiteral("0"));
     m_lblItems->setObjectName(QStringLiteral("lblItems"));
     makeBold(m_lblItems);
+    readWithCaption(m_lblItems, QStringLiteral("Items"));
     itemsRow->addWidget(m_lblItems, 1);
     resultsLayout->addLayout(itemsRow);
     layout->addWidget(gbResults, 1);
@@ -144,10 +173,22 @@ void TfrmFind::buildLayout()
     // One panel: the hint of the control under the mouse.
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar"));
+    status->setAccessibleName(QStringLiteral("Status"));
     setStatusBar(status);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // Title, type, the commands, then the results: top to bottom, left to right.
+    QWidget::setTabOrder(m_efTitle, m_rgType->button(Software));
+    QWidget::setTabOrder(m_rgType->button(Software), m_rgType->button(Melody));
+    QWidget* previous = m_rgType->button(Melody);
+    for (QAction* a : bar->actions()) {
+        QWidget* button = bar->widgetForAction(a);
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, m_lvResult);
 
     m_efTitle->setFocus();
 }
@@ -158,7 +199,11 @@ void TfrmFind::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    centreOnScreen(this, screen());
+    if (lastShownFind && lastShownFind != this && lastShownFind->isVisible())
+        cascadeFrom(this, lastShownFind, screen());
+    else
+        centreOnScreen(this, screen());
+    lastShownFind = this;
 }
 
 TfrmFind::Type TfrmFind::type() const
@@ -199,6 +244,7 @@ std::optional<int> TfrmFind::search(FoundTitle::Kind kind, const QString& text, 
         return 0;
     }
     try {
+        const BusyCursor busy;
         return m_model->search(m_catalogue, kind, TitleQuery(query, fromStart));
     } catch (const FileError& e) {
         m_dialogs.fileError(this, e);
@@ -233,6 +279,7 @@ void TfrmFind::btnAddClick()
 
 void TfrmFind::lvResultColumnClick(int column)
 {
+    const BusyCursor busy; // results can run to a million melodies
     m_model->sortBy(orderForColumn(kResultOrders, column, m_model->comparison()));
 }
 

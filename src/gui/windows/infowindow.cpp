@@ -1,6 +1,7 @@
 #include "gui/windows/infowindow.h"
 
 #include "core/text/codec.h"
+#include "gui/common/focusring.h"
 #include "gui/common/widgetstyle.h"
 #include "readers/rtfreader.h"
 
@@ -79,6 +80,8 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
     m_rem->setUndoRedoEnabled(false);
     m_rem->setAcceptRichText(false);
     m_rem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Keys still scroll and select, but no caret blinks in text nobody can edit.
+    m_rem->setCursorWidth(0);
     m_rem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_rem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHint(m_rem, QStringLiteral("Remarks"));
@@ -87,6 +90,7 @@ TfrmInfo::TfrmInfo(const Catalogue& catalogue, QWidget* parent) : QDialog(parent
 
     m_hintPanel = addHintBar(layout);
     useWindowFace(this);
+    showFocusRing(this);
 
     FormCreate();
 }

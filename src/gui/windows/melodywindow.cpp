@@ -2,16 +2,22 @@
 
 #include "core/albums/albums.h"
 #include "core/text/codec.h"
+#include "gui/common/busycursor.h"
+#include "gui/common/commands.h"
+#include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
+#include "gui/common/focusring.h"
 #include "gui/common/titlelistview.h"
 #include "gui/common/widgetstyle.h"
 #include "models/melodylistmodel.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -24,7 +30,8 @@ namespace {
 constexpr int kMinWidth = 524;
 constexpr int kMinHeight = 450;
 constexpr int kSizeColumnWidth = 58;
-const QColor kCaptionColour(0, 0, 255);
+// The commands of the list's context menu.
+constexpr const char* kMelodyListMenu[] = {"btnAdd"};
 
 } // namespace
 
@@ -48,7 +55,7 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     // is the list, bold as well, whose rows keep their own colours.
     makeBold(m_gbMelodies);
     QPalette captionPalette = m_gbMelodies->palette();
-    captionPalette.setColor(QPalette::WindowText, kCaptionColour);
+    captionPalette.setColor(QPalette::WindowText, captionColour(captionPalette.color(QPalette::Window)));
     m_gbMelodies->setPalette(captionPalette);
     auto* gbLayout = new QVBoxLayout(m_gbMelodies);
     gbLayout->setContentsMargins(4, 4, 4, 4);
@@ -56,6 +63,9 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     m_model = new MelodyListModel(context.decimalSeparator, this);
     m_lvMelody = new TitleListView;
     m_lvMelody->setObjectName(QString::fromLatin1(kMelodyListName));
+    m_lvMelody->setAccessibleName(QStringLiteral("Melody List"));
+    m_lvMelody->setAccessibleDescription(
+        QStringLiteral("Enter adds the selected melodies to the current CD, Shift+F10 opens the list's commands"));
     setReportStyle(m_lvMelody);
     m_lvMelody->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvMelody->setModel(m_model);
@@ -84,12 +94,27 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
 
     m_hintPanel = addHintBar(layout);
 
-    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmMelody::btnAddClick);
+    // The main window's Add command, with its keys, for the button and the list's menu.
+    QAction* add = makeCommandAction(this, *findCommand(kMainCommands, "btnAdd"));
+    addAction(add);
+    connect(add, &QAction::triggered, this, &TfrmMelody::btnAddClick);
+    connect(m_btnAdd, &QPushButton::clicked, add, &QAction::trigger);
+    static const std::vector<int> sortColumns = orderColumns(kMelodyOrders);
+    const auto sortBy = [this](int column) { lvMelodyColumnClick(column); };
+    setContextMenu(
+        m_lvMelody,
+        [this, sortBy](QMenu* menu) {
+            addToMenu(menu, commandActions(this, kMelodyListMenu));
+            menu->addSeparator();
+            addSortItems(addSortMenu(menu), m_lvMelody, sortColumns, sortBy);
+        },
+        [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvMelody, sortColumns, sortBy); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
     connect(m_lvMelody, &TitleListView::addRequested, this, &TfrmMelody::btnAddClick);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMelody::lvMelodyColumnClick);
 
     useWindowFace(this);
+    showFocusRing(this);
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
 }
@@ -133,6 +158,8 @@ TfrmMelody* TfrmMelody::openForTreeNode(const MelodyWindowContext& context, qint
 
 int TfrmMelody::fill(qint32 albumCode)
 {
+    // Gone before the caller's catch shows a failure.
+    const BusyCursor busy;
     return m_model->fill(m_context.catalogue, albumCode);
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
@@ -24,6 +25,7 @@ private slots:
     void scriptedAnswersInOrderAndFlagsUnqueued();
     void realMessageBoxes_data();
     void realMessageBoxes();
+    void realAboutBox();
     void realConfirm_data();
     void realConfirm();
     void filterMatchesAnyCase();
@@ -135,6 +137,48 @@ void TestDialogs::realMessageBoxes()
     else
         d.information(nullptr, "About", "Wrong Format !!!");
     QVERIFY(seen);
+}
+
+// The About box keeps its text as given, links to the home page and shows
+// Qt's own box on top of it without closing.
+void TestDialogs::realAboutBox()
+{
+    const QString text = QStringLiteral("Lorvo Client\nVersion 1 <b>not bold</b>");
+    bool seen = false;
+    QString qtBoxTitle;
+    bool stayedOpen = false;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        seen = true;
+        QCOMPARE(box->windowTitle(), QStringLiteral("About Lorvo Client"));
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        auto* link = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(link);
+        QVERIFY(link->openExternalLinks());
+        QVERIFY(link->text().contains(QStringLiteral("href=\"https://example.org/?a=1&amp;b=2\"")));
+        QAbstractButton* aboutQt = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == QStringLiteral("About Qt"))
+                aboutQt = b;
+        }
+        QVERIFY(aboutQt);
+        QTimer::singleShot(0, [&, box] {
+            QWidget* qtBox = QApplication::activeModalWidget();
+            qtBoxTitle = qtBox ? qtBox->windowTitle() : QString();
+            if (qtBox)
+                qtBox->close();
+            QTimer::singleShot(0, [&, box] {
+                stayedOpen = box->isVisible();
+                box->button(QMessageBox::Ok)->click();
+            });
+        });
+        aboutQt->click();
+    });
+    RealDialogs d(settingsFile());
+    d.about(nullptr, QStringLiteral("About Lorvo Client"), text, QStringLiteral("https://example.org/?a=1&b=2"));
+    QVERIFY(seen);
+    QCOMPARE(qtBoxTitle, QStringLiteral("About Qt"));
+    QVERIFY(stayedOpen);
 }
 
 void TestDialogs::realConfirm_data()

@@ -109,6 +109,8 @@ private slots:
 
         const QStringList none;
         QTest::newRow("Add") << "btnAdd" << QKeySequence("Ctrl++") << false << none << QString();
+        // Ctrl++ without Shift on a US layout.
+        QTest::newRow("Add, Ctrl+=") << "btnAdd" << QKeySequence("Ctrl+=") << false << none << QString();
         QTest::newRow("Remove") << "btnRemove" << QKeySequence("Ctrl+-") << false << none << QString();
         QTest::newRow("View") << "btnView" << QKeySequence("F3") << false << none
                               << QString(); // nothing selected: no menu

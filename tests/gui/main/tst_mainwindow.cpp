@@ -12,6 +12,7 @@
 #include "tests/support/gui/scripteddialogs.h"
 #include "tests/support/gui/testjpeg.h"
 #include "tests/support/gui/typing.h"
+#include "version/version.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -613,6 +614,8 @@ private slots:
         const QString text = m_dialogs.texts(QStringLiteral("information")).first();
         QVERIFY(text.contains(QStringLiteral("Lorvo Client")));
         QVERIFY(text.contains(QStringLiteral("Version ")));
+        QVERIFY(text.contains(QStringLiteral("Licence: ") + QLatin1String(kLicence)));
+        QVERIFY(text.contains(QLatin1String(kHomepage)));
     }
 
     void namedControls_data()

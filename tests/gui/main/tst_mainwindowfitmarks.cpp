@@ -6,6 +6,9 @@
 #include "mainwindowharness.h"
 
 #include <QFont>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <algorithm>
@@ -63,6 +66,7 @@ private slots:
     void initTestCase();
     void marksFollowTheCurrentCD();
     void rowsLookTheSameApartFromTheMark();
+    void markedRowExplainsItself();
     void undoAndRedoActions();
 
 private:
@@ -118,12 +122,12 @@ void TestMainWindowFitMarks::rowsLookTheSameApartFromTheMark()
 {
     MainWindowHarness h(m_fx->folder());
     const SoftwareListModel* model = h.w().softwareModel();
+    // The tooltip belongs to the mark (markedRowExplainsItself).
     auto look = [&](int row) {
         QStringList out;
         for (int c = 0; c < SoftwareListModel::ColumnCount; ++c) {
             const QModelIndex idx = model->index(row, c);
-            out << idx.data(Qt::DisplayRole).toString() << idx.data(Qt::ToolTipRole).toString()
-                << QString::number(idx.data(Qt::DecorationRole).isValid());
+            out << idx.data(Qt::DisplayRole).toString() << QString::number(idx.data(Qt::DecorationRole).isValid());
         }
         return out;
     };
@@ -139,6 +143,44 @@ void TestMainWindowFitMarks::rowsLookTheSameApartFromTheMark()
     QVERIFY(!model->index(690, 0).data(Qt::FontRole).isValid());
     QCOMPARE(model->markAt(6), SoftwareListModel::Mark::None);
     QVERIFY(!model->index(6, 0).data(Qt::ForegroundRole).isValid());
+}
+
+// The mouse on a marked row shows what the mark means in the tooltip and the
+// status bar; on an unmarked one the status bar keeps the list's own hint.
+void TestMainWindowFitMarks::markedRowExplainsItself()
+{
+    MainWindowHarness h(m_fx->folder());
+    h.add({5}); // 6 Mb: 644 Mb free
+    h.selectSoftware({6});
+    QTreeView* list = h.w().softwareList();
+    QWidget* viewport = list->viewport();
+    const struct {
+        int row;
+        const char* tip; // nullptr: no tooltip
+        const char* status;
+    } cases[] = {
+        {5, "already on this CD", "already on this CD"},
+        {690, "does not fit: needs 691 Mb, 644 Mb free", "does not fit: needs 691 Mb, 644 Mb free"},
+        {6, nullptr, "TITLE 6"},
+        {649, "does not fit: needs 650 Mb, 644 Mb free", "does not fit: needs 650 Mb, 644 Mb free"},
+    };
+    for (const auto& c : cases) {
+        const QModelIndex index = h.w().softwareModel()->index(c.row, SoftwareListModel::Size);
+        list->scrollTo(index);
+        const QPoint at = list->visualRect(index).center();
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QCOMPARE(h.hintPanel()->text(), QLatin1String(c.status));
+
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &help);
+        if (c.tip)
+            QTRY_COMPARE(QToolTip::text(), QLatin1String(c.tip));
+        else
+            QVERIFY(!QToolTip::text().startsWith(QLatin1String("does not fit")) &&
+                    QToolTip::text() != QLatin1String("already on this CD"));
+    }
 }
 
 void TestMainWindowFitMarks::undoAndRedoActions()

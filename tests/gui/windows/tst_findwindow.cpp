@@ -1,5 +1,6 @@
 // The Find window, opened from the real main window over a fixture catalogue.
 #include "gui/common/titlelistview.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/windows/findwindow.h"
 #include "models/findresultsmodel.h"
 #include "models/icons.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
@@ -516,6 +518,54 @@ private slots:
         QCOMPARE(refreshed.count(), 1);
         QVERIFY(h.dialogs.calls().isEmpty());
         QCOMPARE(h.rowIds(0), QStringList{"S2"});
+    }
+
+    // A second and a third window open one step down and right of the one
+    // before, not on top of it; the first is centred.
+    void laterWindowsCascade()
+    {
+        FindEnv env;
+        TfrmFind* first = env.open();
+        TfrmFind* second = env.open();
+        TfrmFind* third = env.open();
+        QVERIFY(first && second && third);
+        const QRect available = first->screen()->availableGeometry();
+        QCOMPARE(first->frameGeometry().center(), available.center());
+        QCOMPARE(second->frameGeometry().topLeft(), first->frameGeometry().topLeft() + QPoint(24, 24));
+        QCOMPARE(third->frameGeometry().topLeft(), second->frameGeometry().topLeft() + QPoint(24, 24));
+        // Once the others are closed, a new one is centred again.
+        for (TfrmFind* f : {first, second, third})
+            f->close();
+        TfrmFind* again = env.open();
+        QCOMPARE(again->frameGeometry().center(), available.center());
+        again->close();
+    }
+
+    void cascadedPosition_data()
+    {
+        QTest::addColumn<QRect>("previous");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1000, 800);
+        QTest::newRow("one step") << QRect(100, 100, 560, 400) << QSize(560, 400) << screen << QPoint(124, 124);
+        QTest::newRow("fits exactly") << QRect(416, 376, 560, 400) << QSize(560, 400) << screen << QPoint(440, 400);
+        QTest::newRow("bottom edge") << QRect(100, 377, 560, 400) << QSize(560, 400) << screen << QPoint(0, 0);
+        QTest::newRow("right edge") << QRect(417, 100, 560, 400) << QSize(560, 400) << screen << QPoint(0, 0);
+        QTest::newRow("second screen, panel on top")
+            << QRect(1100, 40, 560, 400) << QSize(560, 400) << QRect(1000, 30, 800, 600) << QPoint(1124, 64);
+        QTest::newRow("second screen, back to its corner")
+            << QRect(1230, 40, 560, 400) << QSize(560, 400) << QRect(1000, 30, 800, 600) << QPoint(1000, 30);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 560, 400) << QSize(1200, 900) << screen << QPoint(0, 0);
+    }
+
+    void cascadedPosition()
+    {
+        QFETCH(QRect, previous);
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        QCOMPARE(lorvo::cascadedPosition(previous, size, available), expected);
     }
 
     // Two windows: each adds and drags its own selection, to whichever CD is

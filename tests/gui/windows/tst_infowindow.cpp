@@ -10,13 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -116,6 +119,7 @@ private slots:
     void eachStepOnItsOwn();
     void longLineKeepsWindowSize();
     void remarksOpenAtTheTop();
+    void remarksShowNoCaret();
     void infoCommandOpensModalWindow();
     void otherWorkingFolder();
 };
@@ -303,6 +307,38 @@ void TestInfoWindow::remarksOpenAtTheTop()
     QVERIFY(rem->verticalScrollBar()->maximum() > 0);
     QCOMPARE(rem->verticalScrollBar()->value(), 0);
     QCOMPARE(rem->textCursor().position(), 0);
+    delete form;
+}
+
+// With the focus in the remarks and the cursor moved by a key, what is painted
+// is what was painted without the focus, over more than a blink of the caret;
+// the keys still select.
+void TestInfoWindow::remarksShowNoCaret()
+{
+    CatalogueFixture fx;
+    fx.appendRawBytes(QStringLiteral("Remarks.rtf"), kRemarks);
+    QVERIFY(fx.write());
+    QPointer<TfrmInfo> form = new TfrmInfo(Catalogue(fx.folder()));
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTextEdit* rem = form->remarks();
+    rem->clearFocus();
+    QVERIFY(!rem->hasFocus());
+    const QImage withoutFocus = rem->viewport()->grab().toImage();
+    rem->setFocus();
+    QTRY_VERIFY(rem->hasFocus());
+    QTest::keyClick(rem, Qt::Key_Right);
+    QCOMPARE(rem->textCursor().position(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    const int blink = std::max(QGuiApplication::styleHints()->cursorFlashTime(), 200);
+    do {
+        QCOMPARE(rem->viewport()->grab().toImage(), withoutFocus);
+        QTest::qWait(100);
+    } while (clock.elapsed() < blink + 200);
+    QTest::keyClick(rem, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(rem->textCursor().hasSelection());
     delete form;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/gui/scripteddialogs.h"
 
+#include <QGuiApplication>
+
 namespace lorvo::test {
 
 QStringList ScriptedDialogs::kinds() const
@@ -46,37 +48,52 @@ void ScriptedDialogs::clear()
     m_usedFiles.clear();
 }
 
+void ScriptedDialogs::record(DialogCall call)
+{
+    call.busyCursor = QGuiApplication::overrideCursor() != nullptr;
+    m_calls.append(std::move(call));
+}
+
+QList<DialogCall> ScriptedDialogs::underBusyCursor() const
+{
+    QList<DialogCall> out;
+    for (const DialogCall& c : m_calls)
+        if (c.busyCursor)
+            out << c;
+    return out;
+}
+
 void ScriptedDialogs::beep()
 {
-    m_calls.append({QStringLiteral("beep"), {}, {}});
+    record({QStringLiteral("beep"), {}, {}});
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& text, const QString& detail)
 {
-    m_calls.append({QStringLiteral("error"), QString::fromLatin1(kAppTitle), text, true, detail});
+    record({QStringLiteral("error"), QString::fromLatin1(kAppTitle), text, true, detail});
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& text)
 {
-    m_calls.append({QStringLiteral("warning"), QString::fromLatin1(kAppTitle), text});
+    record({QStringLiteral("warning"), QString::fromLatin1(kAppTitle), text});
 }
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text)
 {
-    m_calls.append({QStringLiteral("information"), title, text});
+    record({QStringLiteral("information"), title, text});
 }
 
 bool ScriptedDialogs::confirm(QWidget*, const QString& text)
 {
     const bool answered = !m_confirms.isEmpty();
-    m_calls.append({QStringLiteral("confirm"), QString::fromLatin1(kAppTitle), text, answered});
+    record({QStringLiteral("confirm"), QString::fromLatin1(kAppTitle), text, answered});
     return answered ? m_confirms.dequeue() : false;
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& caption, const QString& prompt, const QString&)
 {
     const bool answered = !m_inputs.isEmpty();
-    m_calls.append({QStringLiteral("input"), caption, prompt, answered});
+    record({QStringLiteral("input"), caption, prompt, answered});
     return answered ? m_inputs.dequeue() : std::nullopt;
 }
 
@@ -84,7 +101,7 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
 {
     m_lastFilter = filter;
     const bool answered = !m_openFiles.isEmpty();
-    m_calls.append({QStringLiteral("open"), title, filter, answered});
+    record({QStringLiteral("open"), title, filter, answered});
     return answered ? m_openFiles.dequeue() : QString();
 }
 
@@ -95,7 +112,7 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     m_lastSuffix = defaultSuffix;
     m_lastProposal = proposedName;
     const bool answered = !m_saveFiles.isEmpty();
-    m_calls.append({QStringLiteral("save"), title, filter, answered});
+    record({QStringLiteral("save"), title, filter, answered});
     return answered ? m_saveFiles.dequeue() : QString();
 }
 

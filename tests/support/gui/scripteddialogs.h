@@ -15,8 +15,9 @@ struct DialogCall {
     QString kind; // "beep", "error", "warning", "information", "confirm", "input", "open", "save"
     QString title;
     QString text;
-    bool answered = true; // false: a question that found nothing queued
-    QString detail;       // error boxes: the text shown below the message
+    bool answered = true;    // false: a question that found nothing queued
+    QString detail;          // error boxes: the text shown below the message
+    bool busyCursor = false; // an override (busy) cursor was up when it showed
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -33,6 +34,8 @@ public:
     QStringList texts(const QString& kind) const;
     // Calls that asked a question nobody had queued an answer for.
     QList<DialogCall> unanswered() const;
+    // Calls made while an override cursor was up: a box must never show under the busy cursor.
+    QList<DialogCall> underBusyCursor() const;
     // Answers still waiting in the queues.
     qsizetype pendingAnswers() const;
     // Forgets the recorded calls and the queued answers.
@@ -59,6 +62,8 @@ public:
     void fileUsed(const QString& path) override { m_usedFiles << path; }
 
 private:
+    void record(DialogCall call);
+
     QList<DialogCall> m_calls;
     QQueue<bool> m_confirms;
     QQueue<std::optional<QString>> m_inputs;
