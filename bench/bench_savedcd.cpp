@@ -10,10 +10,13 @@
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
 #include "core/text/numbers.h"
+#include "gui/cds/cdjournal.h"
 #include "gui/main/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <QTemporaryDir>
@@ -182,6 +185,34 @@ void printTable()
         QStringLiteral("Open 2 000-title CD to painted CD list"), kLimit, 11, [&] { w.run(); }, rawFloor));
     bench::report(bench::pairedFigure(QStringLiteral("open 2 000-title CD, core reading only"), std::nullopt, 11,
                                       openFile, rawFloor));
+
+    // The journal of the three CDs, CD 1 holding the 2 000 titles: what the
+    // window's thread does per write (the CDs' state as text), and the whole
+    // write, against a plain write of the same bytes.
+    CDJournal journal(*w.window->cdSet(), QDir::temp().filePath(QStringLiteral("lorvo-bench-journals")));
+    const QString path = QDir::temp().filePath(QStringLiteral("lorvo-bench-journal"));
+    const QByteArray bytes = journalBytes(journal.snapshot());
+    const auto plainWrite = [&] {
+        QFile file(path + QStringLiteral(".plain"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "plain write failed\n");
+            std::exit(1);
+        }
+    };
+    bench::report(bench::pairedFigure(
+        QStringLiteral("journal of a 2 000-title CD, window's share (state to text)"), std::nullopt, 21,
+        [&] { benchmark::DoNotOptimize(journalBytes(journal.snapshot())); }, plainWrite));
+    bench::report(bench::pairedFigure(
+        QStringLiteral("journal of a 2 000-title CD, whole write (atomic replace)"), std::nullopt, 21,
+        [&] {
+            if (writeJournal(path, journalBytes(journal.snapshot()))) {
+                std::fprintf(stderr, "journal write failed\n");
+                std::exit(1);
+            }
+        },
+        plainWrite));
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".plain"));
     bench::failOnMessages(w.dialogs);
 }
 

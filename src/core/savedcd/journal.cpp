@@ -12,29 +12,21 @@ namespace {
 constexpr QByteArrayView kFirstLine = "Lorvo Client journal 1";
 constexpr QByteArrayView kLastLine = "end of journal";
 
-QByteArray escaped(QByteArrayView text)
+// Appends text with the backslash, tab, CR and LF escaped; runs without
+// them go in whole.
+void appendEscaped(QByteArray& out, QByteArrayView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out += c;
-        }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* escape = c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : nullptr;
+        if (!escape)
+            continue;
+        out.append(text.sliced(start, i - start));
+        out.append(escape, 2);
+        start = i + 1;
     }
-    return out;
+    out.append(text.sliced(start));
 }
 
 std::optional<QByteArray> unescaped(QByteArrayView text)
@@ -343,35 +335,62 @@ int Journal::usedCDs() const
 
 QByteArray journalBytes(const Journal& journal)
 {
+    // Written a few times a second while the user works: one buffer, sized
+    // up front, and no temporary texts.
+    qsizetype size = 256;
+    for (const JournaledCD& cd : journal.cds) {
+        size += 512 + cd.state.fileName.size() * 3;
+        for (const CDRow& row : cd.state.rows)
+            size += 8 + row.id.size() + row.cdName.size() + row.sizeText.size() + row.title.size();
+        for (const CDStateNode& node : cd.state.nodes)
+            size += 16 + node.id.size() + node.text.size();
+    }
     QByteArray out;
-    out += kFirstLine;
-    out += "\nwritten ";
-    out += journal.written.toUTC().toString(Qt::ISODate).toLatin1();
-    out += '\n';
+    out.reserve(size);
+    const auto field = [&out](QByteArrayView key, QByteArrayView value) {
+        out.append(key).append(' ');
+        appendEscaped(out, value);
+        out.append('\n');
+    };
+    const auto number = [&out](QByteArrayView key, qint64 value) {
+        out.append(key).append(' ').append(QByteArray::number(value)).append('\n');
+    };
+    out.append(kFirstLine).append('\n');
+    out.append("written ").append(journal.written.toUTC().toString(Qt::ISODate).toLatin1()).append('\n');
     for (int index = 0; index < kJournaledCDs; ++index) {
         const JournaledCD& cd = journal.cds[size_t(index)];
         const CDState& s = cd.state;
-        out += "cd " + QByteArray::number(index + 1) + '\n';
-        out += "file " + escaped(s.fileName.toUtf8()) + '\n';
-        out += "modified " + QByteArray(cd.modified ? "1" : "0") + '\n';
-        out += "view " + QByteArray(viewName(cd.view)) + '\n';
-        out += "order " + QByteArray::number(int(cd.comparison)) + '\n';
-        out += "label " + escaped(s.label) + '\n';
-        out += "client " + escaped(cd.client) + '\n';
-        out += "capacity " + QByteArray::number(s.capacity) + '\n';
-        out += "directories " + QByteArray::number(s.directoryCounter) + '\n';
-        out += "rows " + QByteArray::number(qsizetype(s.rows.size())) + '\n';
+        number("cd", index + 1);
+        field("file", s.fileName.toUtf8());
+        number("modified", cd.modified ? 1 : 0);
+        field("view", viewName(cd.view));
+        number("order", int(cd.comparison));
+        field("label", s.label);
+        field("client", cd.client);
+        number("capacity", s.capacity);
+        number("directories", s.directoryCounter);
+        number("rows", qint64(s.rows.size()));
         for (const CDRow& row : s.rows) {
-            out += "row " + escaped(row.id) + '\t' + escaped(row.cdName) + '\t' + escaped(row.sizeText) + '\t' +
-                   escaped(row.title) + '\n';
+            out.append("row ");
+            appendEscaped(out, row.id);
+            out.append('\t');
+            appendEscaped(out, row.cdName);
+            out.append('\t');
+            appendEscaped(out, row.sizeText);
+            out.append('\t');
+            appendEscaped(out, row.title);
+            out.append('\n');
         }
-        out += "nodes " + QByteArray::number(qsizetype(s.nodes.size())) + '\n';
-        for (const CDStateNode& node : s.nodes)
-            out +=
-                "node " + escaped(node.id) + '\t' + escaped(node.text) + '\t' + QByteArray::number(node.parent) + '\n';
+        number("nodes", qint64(s.nodes.size()));
+        for (const CDStateNode& node : s.nodes) {
+            out.append("node ");
+            appendEscaped(out, node.id);
+            out.append('\t');
+            appendEscaped(out, node.text);
+            out.append('\t').append(QByteArray::number(node.parent)).append('\n');
+        }
     }
-    out += kLastLine;
-    out += '\n';
+    out.append(kLastLine).append('\n');
     return out;
 }
 

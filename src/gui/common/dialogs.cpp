@@ -175,6 +175,14 @@ bool RealDialogs::confirm(QWidget* parent, const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool RealDialogs::confirmYesByDefault(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QString> RealDialogs::input(QWidget* parent, const QString& caption, const QString& prompt,
                                           const QString& initial)
 {

@@ -31,6 +31,9 @@ public:
     virtual void about(QWidget* parent, const QString& title, const QString& text, const QString& homepage);
     // Confirmation with Yes and No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The same with Yes as the answer Enter gives: for a question whose No
+    // throws work away.
+    virtual bool confirmYesByDefault(QWidget* parent, const QString& text) { return confirm(parent, text); }
     // Input box; nothing when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
                                          const QString& initial) = 0;
@@ -78,6 +81,7 @@ public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
     void about(QWidget* parent, const QString& title, const QString& text, const QString& homepage) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    bool confirmYesByDefault(QWidget* parent, const QString& text) override;
     std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter) override;

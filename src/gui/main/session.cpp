@@ -27,10 +27,10 @@ QString restoreQuestion(const Journal& journal)
     const int cds = journal.usedCDs();
     const qsizetype titles = journal.titleCount();
     const QString when = QLocale().toString(journal.written.toLocalTime(), QLocale::ShortFormat);
-    return QStringLiteral("The last session of the program ended unexpectedly (last saved in its journal %1).\n\n"
-                          "Restore the %2 it was composing (%3)?")
-        .arg(when, cds == 1 ? QStringLiteral("CD") : QStringLiteral("%1 CDs").arg(cds),
-             titles == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(titles));
+    return QStringLiteral("The last session of the program ended unexpectedly.\n\n"
+                          "Restore the %1 (%2) it was composing, as they stood at %3?")
+        .arg(cds == 1 ? QStringLiteral("CD") : QStringLiteral("%1 CDs").arg(cds),
+             titles == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(titles), when);
 }
 
 // The newest journal left behind is offered; one that cannot be read is set
@@ -60,7 +60,8 @@ void offerRestore(TfrmMain& window, CDJournal& journal, const QString& folder)
             orphan.dismiss();
             continue;
         }
-        if (dialogs.confirm(&window, restoreQuestion(*read.journal))) {
+        // Enter keeps the work: only an explicit No throws it away.
+        if (dialogs.confirmYesByDefault(&window, restoreQuestion(*read.journal))) {
             for (const QString& message : journal.restore(*read.journal, window.catalogue())) {
                 dialogs.beep();
                 dialogs.error(&window, message);

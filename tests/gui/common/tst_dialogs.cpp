@@ -28,6 +28,8 @@ private slots:
     void realAboutBox();
     void realConfirm_data();
     void realConfirm();
+    void enterAnswersTheDefault_data();
+    void enterAnswersTheDefault();
     void filterMatchesAnyCase();
     void realSaveAppendsSuffix();
     void realSaveAsksBeforeReplacing();
@@ -200,6 +202,21 @@ void TestDialogs::realConfirm()
     });
     RealDialogs d;
     QCOMPARE(d.confirm(nullptr, "Are you sure to exit?"), expected);
+}
+
+void TestDialogs::enterAnswersTheDefault_data()
+{
+    QTest::addColumn<bool>("yesByDefault");
+    QTest::newRow("confirm: Enter says No") << false;
+    QTest::newRow("a question whose No loses work: Enter says Yes") << true;
+}
+
+void TestDialogs::enterAnswersTheDefault()
+{
+    QFETCH(bool, yesByDefault);
+    whenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    RealDialogs d;
+    QCOMPARE(yesByDefault ? d.confirmYesByDefault(nullptr, "Restore?") : d.confirm(nullptr, "Exit?"), yesByDefault);
 }
 
 void TestDialogs::filterMatchesAnyCase()

@@ -36,6 +36,8 @@ private slots:
         written.clear();
 
         // Twenty edits in quick succession, as fast as a user can click.
+        QElapsedTimer burst;
+        burst.start();
         for (int i = 0; i < 20; ++i) {
             h.add({i % 2 == 0 ? RowDOOM : RowAdobe});
             h.click("btnRemove");
@@ -53,8 +55,10 @@ private slots:
             reached = read.journal && read.journal->cds == last.cds;
         }
         QVERIFY(reached);
-        // ...after a handful of writes, not one per edit.
-        QVERIFY2(written.size() <= 8, qPrintable(QString::number(written.size())));
+        // ...after at most one write per coalescing interval, not one per edit.
+        const qint64 intervals = burst.elapsed() / CDJournal::kCoalesceMs + 2;
+        QVERIFY2(written.size() <= intervals && written.size() < 21,
+                 qPrintable(QStringLiteral("%1 writes in %2 intervals").arg(written.size()).arg(intervals)));
         QVERIFY(h.dialogs.calls().isEmpty());
     }
 
@@ -101,8 +105,8 @@ private slots:
         QTemporaryDir folder;
         CDJournal journal(h.cds(), folder.path());
         const QStringList messages = journal.restore(saved, h.w().catalogue());
-        QCOMPARE(messages,
-                 QStringList{QStringLiteral("\"GONE\" will be skipped, because doesn't exist in the actual database !!!")});
+        QCOMPARE(messages, QStringList{QStringLiteral(
+                               "\"GONE\" will be skipped, because doesn't exist in the actual database !!!")});
         QCOMPARE(h.rowIds(0), QStringList{"S30"});
         QCOMPARE(h.cd(0).cdLabel, QByteArray("MINE"));
         QCOMPARE(h.cd(0).cdCapacity, 650);

@@ -224,7 +224,8 @@ private slots:
         Child second(m_fx.folder(), m_journals->path(), true);
         QVERIFY(second.started());
         QVERIFY(second.dialogs().isEmpty());
-        QCOMPARE(journalFiles(m_journals->path()).size(), 2);
+        // Its own journal comes from its writer thread, shortly after the start.
+        QTRY_COMPARE_WITH_TIMEOUT(journalFiles(m_journals->path()).size(), 2, 20000);
         QCOMPARE(first.quit(), 0);
         QCOMPARE(second.quit(), 0);
         QVERIFY(journalFiles(m_journals->path()).isEmpty());
