@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -55,6 +57,8 @@ private slots:
     void files_data();
     void files();
     void demoRemarks();
+    void convertedDocuments_data();
+    void convertedDocuments();
 };
 
 void TestRtfReader::documents_data()
@@ -399,6 +403,52 @@ void TestRtfReader::demoRemarks()
     for (const auto& b : blocks)
         QCOMPARE(describeBlockWith(doc, QString::fromUtf8(b[0])), QString::fromUtf8(b[1]));
     QVERIFY(doc.lastBlock().text().contains(QStringLiteral("Eastbridge")));
+}
+
+// Documents written by a real converter at test time, where one is installed:
+// lists, a note, raised and lowered text and a table, as a converter writes them.
+void TestRtfReader::convertedDocuments_data()
+{
+    QTest::addColumn<QByteArray>("markdown");
+    QTest::addColumn<QString>("text");      // the document's plain text
+    QTest::addColumn<QString>("formatted"); // a run that must carry its format
+    QTest::newRow("numbered and bulleted lists")
+        << QByteArray("1. first\n2. second\n3. third\n\n- apple\n- pear\n")
+        << QStringLiteral("1.\tfirst\n2.\tsecond\n3.\tthird\n\u2022\tapple\n\u2022\tpear") << QString();
+    QTest::newRow("note") << QByteArray("Some text.[^1]\n\n[^1]: The note text.\n")
+                          << QStringLiteral("Some text.1\n\n1 The note text.")
+                          << QStringLiteral("[Some text.|Helvetica][1|Helvetica sup] | <hr> | <sa12>[1|Helvetica sup]");
+    QTest::newRow("lowered and raised") << QByteArray("H~2~O and mc^2^\n") << QStringLiteral("H2O and mc2")
+                                        << QStringLiteral(
+                                               "[H|Helvetica][2|Helvetica sub][O and mc|Helvetica][2|Helvetica sup]");
+    // Each cell holds a paragraph of its own; its end is a tab.
+    QTest::newRow("table") << QByteArray("| A | B |\n|---|---|\n| left | right |\n")
+                           << QStringLiteral("A\n\tB\n\t\nleft\n\tright\n\t\n") << QString();
+}
+
+void TestRtfReader::convertedDocuments()
+{
+    QFETCH(QByteArray, markdown);
+    QFETCH(QString, text);
+    QFETCH(QString, formatted);
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        QSKIP("no converter (pandoc) is installed to write the documents");
+    QProcess convert;
+    convert.start(pandoc, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"),
+                           QStringLiteral("rtf")});
+    QVERIFY(convert.waitForStarted());
+    convert.write(markdown);
+    convert.closeWriteChannel();
+    QVERIFY(convert.waitForFinished(60000));
+    QCOMPARE(convert.exitCode(), 0);
+    const QByteArray rtf = convert.readAllStandardOutput();
+
+    QTextDocument doc;
+    readRtf(rtf, doc);
+    QCOMPARE(doc.toPlainText(), text);
+    if (!formatted.isEmpty())
+        QVERIFY2(describe(doc).contains(formatted), qPrintable(describe(doc)));
 }
 
 QTEST_MAIN(TestRtfReader)
