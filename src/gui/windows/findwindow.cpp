@@ -1,8 +1,8 @@
 #include "gui/windows/findwindow.h"
 
 #include "core/text/codec.h"
-#include "gui/common/busycursor.h"
 #include "gui/common/accessibility.h"
+#include "gui/common/busycursor.h"
 #include "gui/common/commands.h"
 #include "gui/common/contextmenu.h"
 #include "gui/common/dialogs.h"
@@ -20,8 +20,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
