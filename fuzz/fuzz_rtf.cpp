@@ -5,9 +5,9 @@
 // document holds no half of a surrogate pair and no control character but
 // tabs and line breaks.
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/guisupport.h"
 #include "readers/rtfreader.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 using namespace lorvo;
@@ -15,8 +15,7 @@ using lorvo::fuzz::bytesOf;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    lorvo::fuzz::startOffscreenGui(argc, argv);
     return 0;
 }
 

@@ -8,11 +8,11 @@
 // and tabs. Property: the document reads back as exactly the generated text,
 // every character with exactly its generated format.
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/guisupport.h"
 #include "readers/rtfreader.h"
 
 #include "core/text/codec.h"
 
-#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -103,8 +103,7 @@ std::vector<Char> readBack(const QTextDocument& doc)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    lorvo::fuzz::startOffscreenGui(argc, argv);
     return 0;
 }
 

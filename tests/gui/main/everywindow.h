@@ -8,6 +8,7 @@
 #include "mainwindowharness.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 
 namespace lorvo::test {
@@ -19,6 +20,18 @@ inline void fillEveryWindowCatalogue(CatalogueFixture& fx)
         .addSoftware(1, "ABBA", 7000000, "CD09", 3)
         .addMelody(10, 1, "Song", 40000)
         .addMelody(11, 1, "Another Song", 20000);
+}
+
+// The popup menu a click or a key has just opened, once it is there.
+inline QMenu* waitForPopupMenu()
+{
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 50 && !menu; ++i) {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            QTest::qWait(10);
+    }
+    return menu;
 }
 
 // The windows by the name the table rows give them.

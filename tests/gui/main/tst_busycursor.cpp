@@ -1,5 +1,6 @@
 // Long work shows the busy cursor, and every way out of it gives the cursor
 // back before any box that tells of a failure shows.
+#include "everywindow.h"
 #include "gui/common/busycursor.h"
 #include "gui/windows/findwindow.h"
 #include "mainwindowharness.h"
@@ -26,17 +27,6 @@ bool busy()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::WaitCursor;
-}
-
-TfrmFind* openFind(MainWindowHarness& h)
-{
-    const QList<QWidget*> before = QApplication::topLevelWidgets();
-    h.click("btnFind");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* f = qobject_cast<TfrmFind*>(w); f && !before.contains(w))
-            return f;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -119,7 +109,7 @@ private slots:
             retype(h.named<QLineEdit>("efFilter"), QStringLiteral("D"));
             break;
         case Work::Find: {
-            TfrmFind* find = openFind(h);
+            TfrmFind* find = openFindWindow(h);
             QVERIFY(find);
             find->findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
             if (broken)

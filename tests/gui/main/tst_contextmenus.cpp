@@ -24,13 +24,7 @@ QMenu* rightClickRow(QTreeView* view, int row)
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(view->viewport(), &event);
-    QMenu* menu = nullptr;
-    for (int i = 0; i < 50 && !menu; ++i) {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            QTest::qWait(10);
-    }
-    return menu;
+    return waitForPopupMenu();
 }
 
 // The menu's visible items by name: a separator "-", a submenu by its menu's name.

@@ -97,18 +97,6 @@ QStringList rowTitles(const QAbstractItemModel* m)
     return out;
 }
 
-// The open popup menu, once it is there.
-QMenu* openMenu()
-{
-    QMenu* menu = nullptr;
-    for (int i = 0; i < 50 && !menu; ++i) {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            QTest::qWait(10);
-    }
-    return menu;
-}
-
 // A right click as the platform delivers it: the press, then the context-menu event.
 void rightClick(QWidget* w, QPoint at)
 {
@@ -398,7 +386,7 @@ private slots:
             QTest::keyClick(view, Qt::Key_Menu);
         else
             QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
-        QMenu* menu = openMenu();
+        QMenu* menu = waitForPopupMenu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), list + QStringLiteral("Menu"));
         auto* sortBy = menu->findChild<QMenu*>(QStringLiteral("mnuSortBy"));
@@ -418,7 +406,7 @@ private slots:
         QHeaderView* header = h.w().softwareList()->header();
         const QPoint cdName(header->sectionViewportPosition(SoftwareListModel::CDName) + 5, 5);
         rightClick(header->viewport(), cdName);
-        QMenu* menu = openMenu();
+        QMenu* menu = waitForPopupMenu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("lvMainHeaderMenu"));
         QStringList texts;

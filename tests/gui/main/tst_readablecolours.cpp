@@ -4,6 +4,7 @@
 // measured on what each window paints, text at 4.5:1, marks and captions at
 // 3:1. The full-screen window shows only a picture on black, so it has
 // nothing to measure.
+#include "everywindow.h"
 #include "gui/windows/findwindow.h"
 #include "gui/windows/infowindow.h"
 #include "gui/windows/melodywindow.h"
@@ -216,15 +217,8 @@ class TestReadableColours : public QObject {
 
     void measureFind(MainWindowHarness& h, Measures& m)
     {
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        h.click("btnFind");
-        QPointer<TfrmFind> find;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* f = qobject_cast<TfrmFind*>(w); f && !before.contains(w))
-                find = f;
-        }
+        QPointer<TfrmFind> find = openFindWindow(h);
         QVERIFY(find);
-        QVERIFY(QTest::qWaitForWindowExposed(find));
         auto* title = find->findChild<QLineEdit*>(QStringLiteral("efTitle"));
         QTest::keyClicks(title, "D");
         QTest::keyClick(title, Qt::Key_Return);
@@ -239,12 +233,8 @@ class TestReadableColours : public QObject {
 
     void measureMelodies(MainWindowHarness& h, Measures& m)
     {
-        h.w().categoryList()->setCurrentIndex(h.w().categoryList()->model()->index(2, 0));
-        h.selectSoftware({0});
-        h.w().pmiSoftwareListClick();
-        auto* melodies = h.w().findChild<TfrmMelody*>();
+        auto* melodies = openMelodyWindow(h);
         QVERIFY(melodies);
-        QVERIFY(QTest::qWaitForWindowExposed(melodies));
         auto* list = melodies->findChild<QTreeView*>(QLatin1String(kMelodyListName));
         QVERIFY(list && list->model()->rowCount() == 2);
         select(list, 0);

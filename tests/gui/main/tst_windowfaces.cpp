@@ -1,6 +1,7 @@
 // Every window the program opens (main, Find, Melodies, Info, full screen)
 // draws every text of its own in the 8-point window face, captions under a
 // style sheet and widgets made without a parent included.
+#include "everywindow.h"
 #include "gui/common/widgetstyle.h"
 #include "gui/pictures/fullscreen.h"
 #include "gui/windows/findwindow.h"
@@ -104,15 +105,8 @@ private slots:
     void findWindow()
     {
         MainWindowHarness h(m_fx->folder());
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        h.click("btnFind");
-        QPointer<TfrmFind> find;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* f = qobject_cast<TfrmFind*>(w); f && !before.contains(w))
-                find = f;
-        }
+        QPointer<TfrmFind> find = openFindWindow(h);
         QVERIFY(find);
-        QVERIFY(QTest::qWaitForWindowExposed(find));
         // "Items:", "Software" and "Melody" among them.
         QVERIFY2(wrongFaces(find).isEmpty(), qPrintable(wrongFaces(find).join(u'\n')));
 
@@ -127,12 +121,8 @@ private slots:
     void melodiesWindow()
     {
         MainWindowHarness h(m_fx->folder());
-        h.w().categoryList()->setCurrentIndex(h.w().categoryList()->model()->index(2, 0));
-        h.selectSoftware({0});
-        h.w().pmiSoftwareListClick();
-        auto* melodies = h.w().findChild<TfrmMelody*>();
+        auto* melodies = openMelodyWindow(h);
         QVERIFY(melodies);
-        QVERIFY(QTest::qWaitForWindowExposed(melodies));
         QVERIFY2(wrongFaces(melodies).isEmpty(), qPrintable(wrongFaces(melodies).join(u'\n')));
     }
 
