@@ -105,6 +105,22 @@ void rightClick(QWidget* w, QPoint at)
     QCoreApplication::sendEvent(w, &menu);
 }
 
+// The rows of a table over every window: the main window in both views,
+// then each other window (the picture window only where it has controls).
+enum class WithPicture { No, Yes };
+void windowRows(WithPicture picture)
+{
+    QTest::addColumn<WindowKind>("kind");
+    QTest::addColumn<bool>("treeMode");
+    QTest::newRow("main, list mode") << WindowKind::Main << false;
+    QTest::newRow("main, tree mode") << WindowKind::Main << true;
+    QTest::newRow("Find") << WindowKind::Find << false;
+    QTest::newRow("Melodies") << WindowKind::Melodies << false;
+    QTest::newRow("Info") << WindowKind::Info << false;
+    if (picture == WithPicture::Yes)
+        QTest::newRow("picture") << WindowKind::FullScreen << false;
+}
+
 QAction* itemNamed(const QMenu* menu, const QString& text)
 {
     for (QAction* a : menu->actions()) {
@@ -196,17 +212,7 @@ private slots:
         QCOMPARE(missed, QStringList{});
     }
 
-    void everyControlHasAName_data()
-    {
-        QTest::addColumn<WindowKind>("kind");
-        QTest::addColumn<bool>("treeMode");
-        QTest::newRow("main, list mode") << WindowKind::Main << false;
-        QTest::newRow("main, tree mode") << WindowKind::Main << true;
-        QTest::newRow("Find") << WindowKind::Find << false;
-        QTest::newRow("Melodies") << WindowKind::Melodies << false;
-        QTest::newRow("Info") << WindowKind::Info << false;
-        QTest::newRow("picture") << WindowKind::FullScreen << false;
-    }
+    void everyControlHasAName_data() { windowRows(WithPicture::Yes); }
 
     void everyControlHasAName()
     {
@@ -259,16 +265,7 @@ private slots:
                  qPrintable(iface->text(QAccessible::Description)));
     }
 
-    void focusIsVisible_data()
-    {
-        QTest::addColumn<WindowKind>("kind");
-        QTest::addColumn<bool>("treeMode");
-        QTest::newRow("main, list mode") << WindowKind::Main << false;
-        QTest::newRow("main, tree mode") << WindowKind::Main << true;
-        QTest::newRow("Find") << WindowKind::Find << false;
-        QTest::newRow("Melodies") << WindowKind::Melodies << false;
-        QTest::newRow("Info") << WindowKind::Info << false;
-    }
+    void focusIsVisible_data() { windowRows(WithPicture::No); }
 
     // Each control looks different with the focus than without it, an empty
     // list and a read-only text box included.
