@@ -7,7 +7,7 @@ SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev libbenchmark-dev
           xvfb xauth fonts-dejavu-core fonts-liberation2
-          dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian clang-format)
+          dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian pandoc clang-format)
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev llvm); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,8 @@ struct JournaledCD {
     ViewMode view = ViewMode::List;
     Comparison comparison = Comparison::None;
     bool operator==(const JournaledCD&) const = default;
+    // A title, a directory, a file name or unsaved changes: work to offer back.
+    bool holdsWork() const;
 };
 
 inline constexpr int kJournaledCDs = 3;
@@ -35,7 +37,7 @@ struct Journal {
     bool operator==(const Journal&) const = default;
     // Titles on all CDs together (rows of their lists).
     qsizetype titleCount() const;
-    // CDs with a title, a directory, a file name or unsaved changes.
+    // CDs that hold work.
     int usedCDs() const;
 };
 

@@ -1,12 +1,13 @@
 #include "core/savedcd/savedcdwriter.h"
 
+#include "core/catalogue/filewrite.h"
+
 #include "core/savedcd/savedcdformat.h"
 #include "core/savedcd/savedcdtext.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QtNumeric>
 
 namespace lorvo {
@@ -73,14 +74,8 @@ public:
     }
     void flush()
     {
-        qsizetype done = 0;
-        while (!m_failed && done < m_buffer.size()) {
-            const qint64 n = m_device.write(m_buffer.constData() + done, m_buffer.size() - done);
-            if (n <= 0)
-                m_failed = true;
-            else
-                done += n;
-        }
+        if (!m_failed)
+            m_failed = writeAll(m_device, m_buffer).has_value();
         m_buffer.clear();
     }
 
@@ -183,23 +178,9 @@ SaveResult saveCD(DesignedCD& cd, QByteArrayView client, const QString& path, QD
     if (std::optional<QString> error = sortRows(cd, Comparison::CDName, sep))
         return fail(*error);
 
-    // Unbuffered, so that every write reports its own failure: a failure in a
-    // buffered last flush is not reported by commit(), which would then put a
-    // cut-off file in place of the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (std::optional<QString> error = writeSavedCD(file, cd, client, date, sep)) {
-        file.cancelWriting();
+    if (std::optional<QString> error =
+            replaceFile(path, [&](QIODevice& file) { return writeSavedCD(file, cd, client, date, sep); }))
         return fail(*error);
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return fail(error);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
 
     // Titles compare byte by byte, so this sort cannot fail.
     sortRows(cd, Comparison::Title, sep);

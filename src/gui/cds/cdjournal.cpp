@@ -1,6 +1,7 @@
 #include "gui/cds/cdjournal.h"
 
 #include "core/catalogue/catalogue.h"
+#include "core/catalogue/filewrite.h"
 #include "core/text/codec.h"
 #include "gui/cds/cdsetwidget.h"
 #include "models/cdset.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUndoStack>
 #include <algorithm>
@@ -48,18 +48,13 @@ std::optional<QString> writePaused(const QString& path, const QByteArray& bytes)
     const int pause = s_writePauseMs.load();
     if (pause <= 0)
         return writeJournal(path, bytes);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
     const qsizetype half = bytes.size() / 2;
-    if (file.write(bytes.constData(), half) != half || !file.flush())
-        return file.errorString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    if (file.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half || !file.flush())
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return replaceFile(path, [&](QIODevice& file) -> std::optional<QString> {
+        if (std::optional<QString> error = writeAll(file, QByteArrayView(bytes).first(half)))
+            return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        return writeAll(file, QByteArrayView(bytes).sliced(half));
+    });
 }
 
 } // namespace
@@ -276,14 +271,12 @@ QStringList CDJournal::restore(const Journal& journal, const Catalogue& catalogu
             messages << checked.error;
             continue;
         }
-        const bool used =
-            !cd.state.rows.empty() || cd.state.nodes.size() > 1 || !cd.state.fileName.isEmpty() || cd.modified;
-        m_cds.restoreCD(i, checked.cd, cd.state.fileName, cd.comparison, cd.state.directoryCounter, used);
+        m_cds.restoreCD(i, checked.cd, cd.state.fileName, cd.comparison, cd.state.directoryCounter, cd.holdsWork());
         for (const QByteArray& message : checked.cd.messages())
             messages << fromAnsi(message);
     }
-    if (!journal.cds.empty())
-        m_cds.setViewMode(journal.cds[0].view);
+    // One view for all three CDs: each journals the same.
+    m_cds.setViewMode(journal.cds[0].view);
     return messages;
 }
 

@@ -254,16 +254,9 @@ void CDSetWidget::setUpList(int index)
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [this, index](int column) { columnClicked(index, column); });
     static const std::vector<int> sortColumns = orderColumns(kCDOrders);
-    const auto sortBy = [this, index](int column) { columnClicked(index, column); };
-    setContextMenu(
-        list,
-        [this, list, sortBy](QMenu* menu) {
-            addToMenu(menu, m_listCommands);
-            if (!menu->isEmpty())
-                menu->addSeparator();
-            addSortItems(addSortMenu(menu), list, sortColumns, sortBy);
-        },
-        [list, sortBy](QMenu* menu) { addSortItems(menu, list, sortColumns, sortBy); });
+    setSortableListMenus(
+        list, [this] { return m_listCommands; }, sortColumns,
+        [this, index](int column) { columnClicked(index, column); });
     connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { removeSelected(); });
     connect(list, &CDView::removeRequested, this, &CDSetWidget::removeSelected);
     connect(list, &CDView::viewRequested, this, &CDSetWidget::viewRequested);

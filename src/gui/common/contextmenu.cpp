@@ -141,4 +141,25 @@ QMenu* addSortMenu(QMenu* menu)
     return sub;
 }
 
+void setSortableListMenus(QTreeView* view, MenuActions commands, std::span<const int> columns,
+                          std::function<void(int)> sortBy, MenuActions moreSortItems)
+{
+    const auto sortItems = [view, columns, sortBy, moreSortItems](QMenu* menu) {
+        addSortItems(menu, view, columns, sortBy);
+        if (moreSortItems) {
+            menu->addSeparator();
+            addToMenu(menu, moreSortItems());
+        }
+    };
+    setContextMenu(
+        view,
+        [commands, sortItems](QMenu* menu) {
+            addToMenu(menu, commands());
+            if (!menu->isEmpty())
+                menu->addSeparator();
+            sortItems(addSortMenu(menu));
+        },
+        sortItems);
+}
+
 } // namespace lorvo

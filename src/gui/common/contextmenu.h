@@ -36,4 +36,13 @@ void addSortItems(QMenu* menu, QTreeView* view, std::span<const int> columns, co
 // Adds an empty "Sort by" submenu (named "mnuSortBy") to `menu`, for the sort items.
 QMenu* addSortMenu(QMenu* menu);
 
+// The actions a menu shows, asked for each time it opens.
+using MenuActions = std::function<std::vector<QAction*>()>;
+
+// The menus of a sortable list: its own menu holds `commands`, then a "Sort
+// by" submenu of `columns`; its header's menu holds the sort items alone.
+// `moreSortItems`, when given, follow the column items after a separator.
+void setSortableListMenus(QTreeView* view, MenuActions commands, std::span<const int> columns,
+                          std::function<void(int)> sortBy, MenuActions moreSortItems = {});
+
 } // namespace lorvo

@@ -209,20 +209,9 @@ QWidget* TfrmMain::buildLeftColumn()
         showHint(why.isEmpty() ? m_lvMain->statusTip() : why);
     });
     static const std::vector<int> sortColumns = orderColumns(SoftwareListModel::kOrders);
-    const auto sortBy = [this](int column) { lvMainColumnClick(column); };
-    const auto sortItems = [this, sortBy](QMenu* menu) {
-        addSortItems(menu, m_lvMain, sortColumns, sortBy);
-        menu->addSeparator();
-        addToMenu(menu, commandActions(this, kSoftwareSortMenu));
-    };
-    setContextMenu(
-        m_lvMain,
-        [this, sortItems](QMenu* menu) {
-            addToMenu(menu, commandActions(this, kSoftwareListMenu));
-            menu->addSeparator();
-            sortItems(addSortMenu(menu));
-        },
-        sortItems);
+    setSortableListMenus(
+        m_lvMain, [this] { return commandActions(this, kSoftwareListMenu); }, sortColumns,
+        [this](int column) { lvMainColumnClick(column); }, [this] { return commandActions(this, kSoftwareSortMenu); });
     gbLayout->addWidget(m_lvMain, 1);
     layout->addWidget(gbSoftware, 3);
 

@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
@@ -147,15 +146,9 @@ void TfrmFind::buildLayout()
     connect(header, &QHeaderView::sectionClicked, this, &TfrmFind::lvResultColumnClick);
     connect(m_lvResult, &TitleListView::addRequested, this, &TfrmFind::btnAddClick);
     static const std::vector<int> sortColumns = orderColumns(kResultOrders);
-    const auto sortBy = [this](int column) { lvResultColumnClick(column); };
-    setContextMenu(
-        m_lvResult,
-        [this, sortBy](QMenu* menu) {
-            addToMenu(menu, commandActions(this, kResultsMenu));
-            menu->addSeparator();
-            addSortItems(addSortMenu(menu), m_lvResult, sortColumns, sortBy);
-        },
-        [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvResult, sortColumns, sortBy); });
+    setSortableListMenus(
+        m_lvResult, [this] { return commandActions(this, kResultsMenu); }, sortColumns,
+        [this](int column) { lvResultColumnClick(column); });
     resultsLayout->addWidget(m_lvResult, 1);
 
     auto* itemsRow = new QHBoxLayout;

@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -100,15 +99,9 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     connect(add, &QAction::triggered, this, &TfrmMelody::btnAddClick);
     connect(m_btnAdd, &QPushButton::clicked, add, &QAction::trigger);
     static const std::vector<int> sortColumns = orderColumns(kMelodyOrders);
-    const auto sortBy = [this](int column) { lvMelodyColumnClick(column); };
-    setContextMenu(
-        m_lvMelody,
-        [this, sortBy](QMenu* menu) {
-            addToMenu(menu, commandActions(this, kMelodyListMenu));
-            menu->addSeparator();
-            addSortItems(addSortMenu(menu), m_lvMelody, sortColumns, sortBy);
-        },
-        [this, sortBy](QMenu* menu) { addSortItems(menu, m_lvMelody, sortColumns, sortBy); });
+    setSortableListMenus(
+        m_lvMelody, [this] { return commandActions(this, kMelodyListMenu); }, sortColumns,
+        [this](int column) { lvMelodyColumnClick(column); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
     connect(m_lvMelody, &TitleListView::addRequested, this, &TfrmMelody::btnAddClick);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMelody::lvMelodyColumnClick);

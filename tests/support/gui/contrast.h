@@ -2,26 +2,14 @@
 // Contrast as painted: the colour that covers most of a grabbed area is its
 // background, and the pixel that stands out most from it is the colour of
 // what is drawn there (the core of a glyph, not its smoothed edge).
+#include "gui/common/widgetstyle.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <algorithm>
-#include <cmath>
 
 namespace lorvo::test {
-
-inline double relativeLuminance(QColor c)
-{
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-inline double luminanceContrast(QColor a, QColor b)
-{
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct PaintedContrast {
     QColor background;
@@ -61,7 +49,7 @@ inline PaintedContrast paintedContrast(const QImage& shot)
         if (it.key() == background)
             continue;
         out.drawnPixels += it.value();
-        const double ratio = luminanceContrast(QColor(it.key()), out.background);
+        const double ratio = contrastRatio(QColor(it.key()), out.background);
         if (ratio > out.ratio) {
             out.ratio = ratio;
             out.drawn = QColor(it.key());
