@@ -1,8 +1,9 @@
 #include "core/savedcd/journal.h"
 
 #include "core/catalogue/fileread.h"
+#include "core/catalogue/filewrite.h"
 
-#include <QSaveFile>
+#include <algorithm>
 #include <charconv>
 
 namespace lorvo {
@@ -276,11 +277,13 @@ private:
         return true;
     }
 
+    // The line's fields; at most one more than `parts`, which is enough to
+    // tell a line with too many from a right one.
     static QList<QByteArrayView> splitTabs(QByteArrayView text, int parts)
     {
         QList<QByteArrayView> out;
         qsizetype start = 0;
-        while (out.size() < parts) {
+        while (out.size() <= parts) {
             const qsizetype tab = text.indexOf('\t', start);
             if (tab < 0) {
                 out << text.sliced(start);
@@ -323,14 +326,14 @@ qsizetype Journal::titleCount() const
     return count;
 }
 
+bool JournaledCD::holdsWork() const
+{
+    return !state.rows.empty() || state.nodes.size() > 1 || !state.fileName.isEmpty() || modified;
+}
+
 int Journal::usedCDs() const
 {
-    int used = 0;
-    for (const JournaledCD& cd : cds) {
-        if (!cd.state.rows.empty() || cd.state.nodes.size() > 1 || !cd.state.fileName.isEmpty() || cd.modified)
-            ++used;
-    }
-    return used;
+    return int(std::count_if(cds.begin(), cds.end(), [](const JournaledCD& cd) { return cd.holdsWork(); }));
 }
 
 QByteArray journalBytes(const Journal& journal)
@@ -412,29 +415,7 @@ JournalRead readJournal(const QString& path)
 
 std::optional<QString> writeJournal(const QString& path, const QByteArray& bytes)
 {
-    // Unbuffered: each write reports its own failure, so a cut journal never
-    // replaces a whole one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
-        }
-        done += qsizetype(n);
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return replaceFile(path, [&bytes](QIODevice& file) { return writeAll(file, bytes); });
 }
 
 ParsedSavedCD asSavedCD(const JournaledCD& cd)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QLocale>
 #include <QStatusTipEvent>
+#include <algorithm>
+#include <optional>
 
 namespace lorvo {
 
@@ -33,12 +35,44 @@ QString restoreQuestion(const Journal& journal)
              titles == 1 ? QStringLiteral("1 title") : QStringLiteral("%1 titles").arg(titles), when);
 }
 
-// The newest journal left behind is offered; one that cannot be read is set
-// aside with one message and the next is looked at.
-void offerRestore(TfrmMain& window, CDJournal& journal, const QString& folder)
+// A journal that cannot be read is set aside; the user is told once, however
+// many there are.
+void reportDamaged(TfrmMain& window, const QStringList& faults, const QStringList& kept)
 {
-    Dialogs& dialogs = window.dialogs();
-    std::vector<CDJournal::Orphan> orphans = CDJournal::orphans(folder);
+    if (faults.isEmpty())
+        return;
+    const auto keptAs = [](const QStringList& paths) {
+        QStringList lines;
+        for (const QString& path : paths)
+            lines << QStringLiteral("It was kept as %1.").arg(QDir::toNativeSeparators(path));
+        return lines.join(QLatin1Char('\n'));
+    };
+    if (faults.size() == 1) {
+        window.dialogs().error(
+            &window,
+            QStringLiteral("The journal of a session that ended unexpectedly cannot be read: %1.").arg(faults.first()),
+            keptAs(kept));
+        return;
+    }
+    constexpr qsizetype kNamed = 10;
+    QString detail = keptAs(kept.first(std::min(kNamed, kept.size())));
+    if (kept.size() > kNamed)
+        detail += QStringLiteral("\n... and %1 more.").arg(kept.size() - kNamed);
+    window.dialogs().error(
+        &window,
+        QStringLiteral("The journals of %1 sessions that ended unexpectedly cannot be read.").arg(faults.size()),
+        detail);
+}
+
+// The newest journal left behind that holds work is offered; those that
+// cannot be read are set aside.
+void offerRestore(TfrmMain& window, CDJournal& journal)
+{
+    std::vector<CDJournal::Orphan> orphans = CDJournal::orphans(journal.folder());
+    QStringList faults;
+    QStringList kept;
+    CDJournal::Orphan* offered = nullptr;
+    std::optional<Journal> offeredJournal;
     for (CDJournal::Orphan& orphan : orphans) {
         JournalRead read;
         try {
@@ -47,12 +81,9 @@ void offerRestore(TfrmMain& window, CDJournal& journal, const QString& folder)
             read.fault = failure.description();
         }
         if (!read.journal) {
-            const QString aside = orphan.setAside();
-            dialogs.error(
-                &window,
-                QStringLiteral("The journal of a session that ended unexpectedly cannot be read: %1.").arg(read.fault),
-                aside.isEmpty() ? QString()
-                                : QStringLiteral("It was kept as %1.").arg(QDir::toNativeSeparators(aside)));
+            faults << read.fault;
+            if (const QString aside = orphan.setAside(); !aside.isEmpty())
+                kept << aside;
             continue;
         }
         if (read.journal->usedCDs() == 0) {
@@ -60,16 +91,22 @@ void offerRestore(TfrmMain& window, CDJournal& journal, const QString& folder)
             orphan.dismiss();
             continue;
         }
-        // Enter keeps the work: only an explicit No throws it away.
-        if (dialogs.confirmYesByDefault(&window, restoreQuestion(*read.journal))) {
-            for (const QString& message : journal.restore(*read.journal, window.catalogue())) {
-                dialogs.beep();
-                dialogs.error(&window, message);
-            }
-        }
-        orphan.dismiss();
-        return;
+        offered = &orphan;
+        offeredJournal = std::move(read.journal);
+        break;
     }
+    reportDamaged(window, faults, kept);
+    if (!offered)
+        return;
+    Dialogs& dialogs = window.dialogs();
+    // Enter keeps the work: only an explicit No throws it away.
+    if (dialogs.confirmYesByDefault(&window, restoreQuestion(*offeredJournal))) {
+        for (const QString& message : journal.restore(*offeredJournal, window.catalogue())) {
+            dialogs.beep();
+            dialogs.error(&window, message);
+        }
+    }
+    offered->dismiss();
 }
 
 } // namespace
@@ -79,7 +116,7 @@ void startSession(TfrmMain& window, CDJournal& journal, const QStringList& files
     QObject::connect(&journal, &CDJournal::writeFailed, &window, [&window](const QString& reason) {
         showStatus(window, QStringLiteral("The journal of the CDs could not be written: %1").arg(reason));
     });
-    offerRestore(window, journal, journal.folder());
+    offerRestore(window, journal);
     QString reason;
     if (!journal.start(&reason))
         showStatus(window, QStringLiteral("The CDs are not journaled: %1").arg(reason));

@@ -94,6 +94,7 @@ private slots:
         QTest::newRow("number with a sign and blank")
             << replaced(good, "capacity 650", "capacity +650 ") << "holds no number";
         QTest::newRow("more rows than written") << replaced(good, "rows 3", "rows 4") << "should hold \"row\"";
+        QTest::newRow("row with a field too many") << replaced(good, "\t700.0\t", "\t700.0\textra\t") << "is no row";
         QTest::newRow("row without its title") << replaced(good, "\t700.0\t", "\t700.0") << "is no row";
         QTest::newRow("parent after its child") << replaced(good, "Deep\t1", "Deep\t4") << "is no node of this tree";
         QTest::newRow("node under a title") << replaced(good, "Deep\t1", "Deep\t2") << "puts a node under a title";

@@ -268,6 +268,23 @@ private slots:
         QCOMPARE(child.ask("add 0"), QByteArray("ok"));
     }
 
+    // However many journals cannot be read, the user is told once.
+    void severalDamagedJournalsAreToldOnce()
+    {
+        for (const char* name : {"session-1-1", "session-2-2", "session-3-3"}) {
+            QFile file(QDir(m_journals->path()).filePath(QLatin1String(name) + QStringLiteral(".journal")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a journal\n") > 0);
+        }
+        Child child(m_fx.folder(), m_journals->path(), true);
+        QVERIFY(child.started());
+        const QStringList shown = child.dialogs();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QLatin1String("error|The journals of 3 sessions that ended unexpectedly")),
+                 qPrintable(shown[0]));
+        QVERIFY(journalFiles(m_journals->path()).size() <= 1); // at most the child's own
+        QCOMPARE(QDir(m_journals->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).size(), 3);
+    }
+
 private:
     CatalogueFixture m_fx;
     std::unique_ptr<QTemporaryDir> m_journals;
