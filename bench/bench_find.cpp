@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
+#include "core/catalogue/scanthreads.h"
 #include "core/search/titlesearch.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
@@ -43,14 +44,14 @@ struct Setup {
 };
 
 // A shown Find window set to search the melodies for the query.
-std::unique_ptr<TfrmFind> openWindow(const QString& folder, Dialogs& dialogs)
+std::unique_ptr<TfrmFind> openWindow(const QString& folder, Dialogs& dialogs, bool fromStart = kFromStart)
 {
     auto w = std::make_unique<TfrmFind>(Catalogue(folder), dialogs, '.', [](const std::vector<CDRow>&) {});
     w->resize(700, 500);
     w->show();
     w->findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
     w->findChild<QLineEdit*>(QStringLiteral("efTitle"))->setText(QString::fromLatin1(kQuery));
-    if (kFromStart)
+    if (fromStart)
         w->findChild<QAction*>(QStringLiteral("btnMatch"))->setChecked(true);
     QCoreApplication::processEvents();
     return w;
@@ -165,6 +166,59 @@ void printTable()
     bench::failOnMessages(s.dialogs);
 }
 
+// The same wait with the passes shared by 1, 2 or all threads, on wall time
+// against the raw reads on one thread: the window's default (anywhere) and
+// from the start; and once over ten million melodies.
+constexpr double kThreadedLimit = 1.2;
+constexpr int kThreadedPairs = 15;
+
+void printThreadedTable()
+{
+    Setup& s = setup();
+    const std::vector<int> counts = bench::threadCounts();
+    for (const bool fromStart : {false, true}) {
+        const auto window = openWindow(s.folder, s.dialogs, fromStart);
+        const QString how = fromStart ? QStringLiteral("from the start") : QStringLiteral("anywhere");
+        for (int threads : counts) {
+            setScanThreads(threads);
+            bench::Figure f = bench::onWall(bench::pairedFigure(
+                QStringLiteral("Find melodies to painted list, %1, wall, %2").arg(how, bench::threadsText(threads)),
+                threads == counts.back() ? std::optional(kThreadedLimit) : std::nullopt, kThreadedPairs,
+                [&] { findAndPaint(*window); }, rawReadBoth));
+            if (f.pairs > 0)
+                f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
+                               .arg(f.workWallMs, 0, 'f', 1)
+                               .arg(f.floorWallMs, 0, 'f', 1)
+                               .arg(window->resultsModel()->rowCount());
+            bench::report(f);
+        }
+    }
+    const QString tenMillion = QStringLiteral("Find melodies to painted list, 10 000 000 melodies, anywhere, wall, %1")
+                                   .arg(bench::threadsText(counts.back()));
+    if (bench::wanted(tenMillion)) {
+        maker::SyntheticOptions o;
+        o.melodies = 10000000;
+        const QString folder = bench::syntheticCatalogueNamed(QStringLiteral("lorvo-bench-10m-melodies"), o);
+        const Catalogue catalogue(folder);
+        const auto window = openWindow(folder, s.dialogs, false);
+        setScanThreads(counts.back());
+        bench::Figure f = bench::onWall(bench::pairedFigure(
+            tenMillion, std::nullopt, 5, [&] { findAndPaint(*window); },
+            [&] {
+                bench::rawRead(catalogue.filePath(kMelodyFile));
+                bench::rawRead(catalogue.filePath(kMainFile));
+            }));
+        if (f.pairs > 0)
+            f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
+                           .arg(f.workWallMs, 0, 'f', 1)
+                           .arg(f.floorWallMs, 0, 'f', 1)
+                           .arg(window->resultsModel()->rowCount());
+        bench::report(f);
+    }
+    setScanThreads(0);
+    bench::failOnMessages(s.dialogs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,5 +236,12 @@ int main(int argc, char** argv)
              benchmark::RegisterBenchmark("find melodies, core only", BM_Work, &coreOnly)
                  ->Unit(benchmark::kMillisecond);
          },
-         [] { printTable(); }, [] { setup().window.reset(); }});
+         [] {
+             // The figures kept from before passes were shared: one thread's processor time.
+             setScanThreads(1);
+             printTable();
+             setScanThreads(0);
+             printThreadedTable();
+         },
+         [] { setup().window.reset(); }});
 }

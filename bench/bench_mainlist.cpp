@@ -8,14 +8,17 @@
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
+#include "core/catalogue/scanthreads.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "models/softwarelistmodel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +141,9 @@ QString rowsText(int titles)
 
 void printTable(const Size& size)
 {
+    // The figures kept from before passes were shared between threads: the
+    // processor time of one thread against the raw read.
+    setScanThreads(1);
     ListWindow w(size.titles, bench::oneCategoryCatalogue(size.titles));
     const QString n = rowsText(size.titles);
     for (const SortCase& s : kSorts) {
@@ -168,6 +174,94 @@ void printTable(const Size& size)
         QStringLiteral("list repaint alone, %1 rows").arg(n), std::nullopt, size.pairs,
         [&] { bench::actAndWaitForPaint(*w.painted, [&] { w.window->softwareList()->viewport()->update(); }); },
         [&] { w.floor(); }));
+    bench::failOnMessages(w.dialogs);
+    setScanThreads(0);
+}
+
+// The wait for a keystroke when the pass over Main.scl is shared by 1, 2 or
+// all threads: wall time against the raw read on one thread.
+constexpr double kThreadedNarrowLimit = 0.65, kThreadedRefillLimit = 0.8;
+
+void printThreadedTable(int titles, int pairs)
+{
+    ListWindow w(titles, bench::oneCategoryCatalogue(titles));
+    const QString n = rowsText(titles);
+    const std::vector<int> counts = bench::threadCounts();
+    for (int threads : counts) {
+        setScanThreads(threads);
+        const bool all = threads == counts.back();
+        bench::report(bench::onWall(bench::pairedFigure(
+            QStringLiteral("keystroke to repaint, narrowing, %1 rows, wall, %2").arg(n, bench::threadsText(threads)),
+            all ? std::optional(kThreadedNarrowLimit) : std::nullopt, pairs, [&] { w.key(kNarrowingKey); },
+            [&] { w.floor(); },
+            [&] {
+                if (!w.filter->text().isEmpty())
+                    w.key(Qt::Key_Backspace);
+            })));
+        bench::report(bench::onWall(bench::pairedFigure(
+            QStringLiteral("keystroke to repaint, refill to all %1 rows, wall, %2").arg(n, bench::threadsText(threads)),
+            all ? std::optional(kThreadedRefillLimit) : std::nullopt, pairs, [&] { w.key(Qt::Key_Backspace); },
+            [&] { w.floor(); },
+            [&] {
+                if (w.filter->text().isEmpty())
+                    w.key(kNarrowingKey);
+            })));
+    }
+    setScanThreads(0);
+    bench::failOnMessages(w.dialogs);
+}
+
+// How long the window stops answering while the user types: 20 keystrokes at
+// 8 a second (a letter, then taking it back, ten times) into the full list,
+// while a timer asks for the window's thread every 5 ms. The lateness of each
+// tick is how long input would have waited; its 99th percentile and maximum.
+constexpr double kStallLimitMs = 50;
+
+void printStallFigure(int titles)
+{
+    const QString name = QStringLiteral("window stall while typing 8 keys/s, %1 rows, p99").arg(rowsText(titles));
+    if (!bench::wanted(name))
+        return;
+    ListWindow w(titles, bench::oneCategoryCatalogue(titles));
+    std::vector<double> lateness;
+    QElapsedTimer clock;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(5);
+    qint64 last = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 5.0));
+        last = now;
+    });
+    int typed = 0;
+    QTimer keys;
+    keys.setTimerType(Qt::PreciseTimer);
+    keys.setInterval(125);
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        QTest::keyClick(w.filter, typed % 2 == 0 ? kNarrowingKey : Qt::Key_Backspace);
+        ++typed;
+    });
+    clock.start();
+    last = clock.nsecsElapsed();
+    ticks.start();
+    keys.start();
+    while (typed < 20 || clock.elapsed() < 20 * 125 + 250)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    ticks.stop();
+    keys.stop();
+    std::sort(lateness.begin(), lateness.end());
+    const double p99 = lateness.empty() ? 0 : lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
+    bench::Figure f;
+    f.name = name;
+    f.ratio = p99;
+    f.unit = QStringLiteral(" ms");
+    f.limit = kStallLimitMs;
+    f.detail = QStringLiteral("max %1 ms over %2 ticks of 5 ms, %3 scan threads")
+                   .arg(lateness.empty() ? 0 : lateness.back(), 0, 'f', 1)
+                   .arg(lateness.size())
+                   .arg(scanThreads());
+    bench::report(f);
     bench::failOnMessages(w.dialogs);
 }
 
@@ -261,6 +355,8 @@ int main(int argc, char** argv)
          [] {
              for (const Size& s : kSizes)
                  printTable(s);
+             printThreadedTable(kSizes[1].titles, kSizes[1].pairs);
+             printStallFigure(kSizes[1].titles);
              printVocabularyTable();
          }});
 }

@@ -8,6 +8,7 @@
 // time. The catalogue is made once by the catalogue maker's synthetic options
 // (100 albums in one album category, 10 000 melodies each).
 #include "benchsupport.h"
+#include "core/catalogue/scanthreads.h"
 
 #include "core/albums/albums.h"
 #include "core/catalogue/catalogue.h"
@@ -261,6 +262,15 @@ void printSummary()
                        .arg(passes, 0, 'f', 3);
         bench::report(f);
     }
+    // The wait with the pass shared by 1, 2 or all threads, on wall time.
+    for (int threads : bench::threadCounts()) {
+        setScanThreads(threads);
+        bench::report(bench::onWall(bench::pairedFigure(
+            QStringLiteral("View (album melodies) to painted window, wall, %1").arg(bench::threadsText(threads)),
+            std::nullopt, kPairs, viewAndPaint, [] { bench::rawRead(setup().melodyPath); }, closeWindows)));
+    }
+    closeWindows();
+    setScanThreads(1);
     std::fprintf(stderr, "%d message boxes; %d runs whose list was not filled when the window was shown\n",
                  s.dialogs.messages, g_unfilledAtShow);
     if (s.dialogs.messages > 0)
@@ -283,7 +293,12 @@ int main(int argc, char** argv)
              benchmark::RegisterBenchmark("View to painted window", BM_Open, &viewAndPaint)
                  ->Unit(benchmark::kMillisecond);
          },
-         [] { printSummary(); },
+         [] {
+             // The figures kept from before passes were shared: one thread's processor time.
+             setScanThreads(1);
+             printSummary();
+             setScanThreads(0);
+         },
          [] {
              closeWindows();
              setup().window.reset();

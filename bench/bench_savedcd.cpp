@@ -5,6 +5,7 @@
 // alone (read, parse, catalogue check) stands beside it. The catalogue check
 // reads each file once for all ids.
 #include "benchsupport.h"
+#include "core/catalogue/scanthreads.h"
 
 #include "core/catalogue/catalogue.h"
 #include "core/savedcd/savedcdreader.h"
@@ -177,14 +178,27 @@ void BM_OpenCore(benchmark::State& state)
         openFile();
 }
 
+constexpr double kThreadedLimit = 1.0;
+
 void printTable()
 {
     OpenWindow& w = openWindow();
     w.run(); // the first load fills the views; every later one replaces the same rows
+    // The figures kept from before passes were shared: one thread's processor time.
+    setScanThreads(1);
     bench::report(bench::pairedFigure(
         QStringLiteral("Open 2 000-title CD to painted CD list"), kLimit, 11, [&] { w.run(); }, rawFloor));
     bench::report(bench::pairedFigure(QStringLiteral("open 2 000-title CD, core reading only"), std::nullopt, 11,
                                       openFile, rawFloor));
+    // The wait with the lookups shared by 1, 2 or all threads, on wall time.
+    const std::vector<int> counts = bench::threadCounts();
+    for (int threads : counts) {
+        setScanThreads(threads);
+        bench::report(bench::onWall(bench::pairedFigure(
+            QStringLiteral("Open 2 000-title CD to painted CD list, wall, %1").arg(bench::threadsText(threads)),
+            threads == counts.back() ? std::optional(kThreadedLimit) : std::nullopt, 11, [&] { w.run(); }, rawFloor)));
+    }
+    setScanThreads(0);
 
     // The journal of the three CDs, CD 1 holding the 2 000 titles: what the
     // window's thread does per write (the CDs' state as text), and the whole

@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kTitles = 1000000;
 constexpr double kStartLimit = 1.8;
-constexpr double kBytesPerRowLimit = 100;
+constexpr double kListedWallLimit = 1.6;
+constexpr double kBytesPerRowLimit = 90;
 constexpr int kPairs = 7;
 
 // One report line of the probe, with the wall time until it arrived.
@@ -101,7 +102,7 @@ void printTable()
     const QString folder = bench::oneCategoryCatalogue(kTitles);
     const QString empty = bench::emptyListCatalogue(kTitles);
     // Per pair: [0] first paint, [1] list painted; ratios to the floor.
-    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs;
+    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs, listWallMs, floorWallMs;
     std::vector<double> bytesPerRow, fullPeak, emptyPeak;
     int rows = 0;
     for (int i = 0; i < kPairs; ++i) {
@@ -124,6 +125,8 @@ void printTable()
         firstMs.push_back(work[0].cpuMs);
         listMs.push_back(work[1].cpuMs);
         floorMs.push_back(floor[0].cpuMs);
+        listWallMs.push_back(work[1].wallMs);
+        floorWallMs.push_back(floor[0].wallMs);
         fullPeak.push_back(work[1].peakKiB / 1024);
         emptyPeak.push_back(nothing[1].peakKiB / 1024);
         if (rows > 0)
@@ -150,6 +153,15 @@ void printTable()
     listed.wallRatio = bench::median(listWall);
     listed.workMs = bench::median(listMs);
     bench::report(listed);
+
+    // The program shares its passes between every core: what the user waits for is wall time.
+    bench::Figure listedWall = bench::onWall(listed);
+    listedWall.name = QStringLiteral("start-up to 1 000 000 rows painted, wall, %1")
+                          .arg(bench::threadsText(bench::threadCounts().back()));
+    listedWall.limit = kListedWallLimit;
+    listedWall.workWallMs = bench::median(listWallMs);
+    listedWall.floorWallMs = bench::median(floorWallMs);
+    bench::report(listedWall);
 
     bench::Figure memory;
     memory.name = QStringLiteral("peak memory per listed row (1 000 000, view included)");

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLockFile>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -157,7 +158,7 @@ Times measure(const std::function<void()>& fn)
 Figure pairedFigure(const QString& name, std::optional<double> limit, int pairs, const std::function<void()>& work,
                     const std::function<void()>& floor, const std::function<void()>& prepare)
 {
-    std::vector<double> cpuRatios, wallRatios, works, floors;
+    std::vector<double> cpuRatios, wallRatios, works, floors, workWalls, floorWalls;
     if (!wanted(name))
         pairs = 0;
     for (int i = 0; i < pairs; ++i) {
@@ -179,6 +180,8 @@ Figure pairedFigure(const QString& name, std::optional<double> limit, int pairs,
         wallRatios.push_back(w.wall / std::max(f.wall, 1e-6));
         works.push_back(w.cpu);
         floors.push_back(f.cpu);
+        workWalls.push_back(w.wall);
+        floorWalls.push_back(f.wall);
     }
     Figure fig;
     fig.name = name;
@@ -188,7 +191,34 @@ Figure pairedFigure(const QString& name, std::optional<double> limit, int pairs,
     fig.wallRatio = median(wallRatios);
     fig.workMs = median(works) * 1e3;
     fig.floorMs = median(floors) * 1e3;
+    fig.workWallMs = median(workWalls) * 1e3;
+    fig.floorWallMs = median(floorWalls) * 1e3;
     return fig;
+}
+
+Figure onWall(Figure f)
+{
+    f.onWall = true;
+    return f;
+}
+
+std::vector<int> threadCounts()
+{
+    const int all = std::max(1, QThread::idealThreadCount());
+    std::vector<int> counts{1};
+    if (all >= 2)
+        counts.push_back(2);
+    if (all > 2)
+        counts.push_back(all);
+    return counts;
+}
+
+QString threadsText(int threads)
+{
+    if (threads == 1)
+        return QStringLiteral("1 thread");
+    return threads == std::max(1, QThread::idealThreadCount()) ? QStringLiteral("all %1 threads").arg(threads)
+                                                               : QStringLiteral("%1 threads").arg(threads);
 }
 
 void report(const Figure& f)
@@ -198,14 +228,21 @@ void report(const Figure& f)
     const QByteArray unit = f.unit.toUtf8();
     const QByteArray limit = f.limit ? QByteArray::number(*f.limit, 'g', 3) + unit : QByteArray("info");
     const char* verdict = !f.limit ? "" : (f.within() ? "ok" : "OVER");
-    const QString detail = !f.detail.isEmpty() ? f.detail
-                                               : QStringLiteral("cpu %1 / %2 ms, wall ratio %3, %4 pairs")
-                                                     .arg(f.workMs, 0, 'f', 1)
-                                                     .arg(f.floorMs, 0, 'f', 1)
-                                                     .arg(f.wallRatio, 0, 'f', 2)
-                                                     .arg(f.pairs);
-    std::printf("ROW|%s|%.2f%s|%s|%s|%s\n", f.name.toUtf8().constData(), f.ratio, unit.constData(), limit.constData(),
-                verdict, detail.toUtf8().constData());
+    QString detail = f.detail;
+    if (detail.isEmpty() && f.onWall)
+        detail = QStringLiteral("wall %1 / %2 ms, processor-time ratio %3, %4 pairs")
+                     .arg(f.workWallMs, 0, 'f', 1)
+                     .arg(f.floorWallMs, 0, 'f', 1)
+                     .arg(f.ratio, 0, 'f', 2)
+                     .arg(f.pairs);
+    else if (detail.isEmpty())
+        detail = QStringLiteral("cpu %1 / %2 ms, wall ratio %3, %4 pairs")
+                     .arg(f.workMs, 0, 'f', 1)
+                     .arg(f.floorMs, 0, 'f', 1)
+                     .arg(f.wallRatio, 0, 'f', 2)
+                     .arg(f.pairs);
+    std::printf("ROW|%s|%.2f%s|%s|%s|%s\n", f.name.toUtf8().constData(), f.judged(), unit.constData(),
+                limit.constData(), verdict, detail.toUtf8().constData());
     std::fflush(stdout);
 }
 

@@ -52,12 +52,26 @@ struct Figure {
     double wallRatio = 0; // the same on wall time, for information
     double workMs = 0;    // median processor time of the work
     double floorMs = 0;   // median processor time of the floor
+    double workWallMs = 0;
+    double floorWallMs = 0;
     int pairs = 0;
     std::optional<double> limit; // none: shown for information
     QString unit = QStringLiteral("x");
     QString detail; // replaces the clock details in the last column when set
-    bool within() const { return !limit || ratio <= *limit; }
+    // Judged on wall time: for work shared by several threads, where the
+    // processor time of all of them says nothing of the wait.
+    bool onWall = false;
+    double judged() const { return onWall ? wallRatio : ratio; }
+    bool within() const { return !limit || judged() <= *limit; }
 };
+
+// The same figure judged on wall time.
+Figure onWall(Figure f);
+
+// The thread counts of the scaling figures: 1, 2 and every core (each once).
+std::vector<int> threadCounts();
+// "1 thread", "2 threads", "all 8 threads".
+QString threadsText(int threads);
 
 // Runs `pairs` pairs of floor and work, swapping which goes first every pair.
 // `prepare`, when given, runs untimed before every work run. A figure that

@@ -24,7 +24,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
 
 echo
 echo "Processor time, median of per-pair ratios to the floor (raw 64 KiB chunked read of the same"
-echo "catalogue files; full-size decode for the JPEG; a floor process for start-up)."
+echo "catalogue files on one thread; full-size decode for the JPEG; a floor process for start-up)."
+echo "Figures named \"wall\" share their passes between 1, 2 or all threads and are judged on wall time."
 echo "$(nproc 2>/dev/null || echo ?) cores; load average before $load_before, after $load_after"
 echo
 awk -F'|' '

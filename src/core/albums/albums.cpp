@@ -27,9 +27,15 @@ void appendMelody(const char* record, std::vector<MelodyRow>& rows)
 
 void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector<MelodyRow>& rows)
 {
-    QFile file(catalogue.filePath(kMelodyFile));
-    openForReading(file);
-    readAlbumMelodies(file, file.fileName(), albumCode, rows);
+    // Each range keeps its own rows; they join in file order.
+    scanFileInRanges<std::vector<MelodyRow>>(
+        catalogue.filePath(kMelodyFile), kMelodyRecordSize,
+        [albumCode](std::vector<MelodyRow>& range, const char* record) {
+            if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
+                appendMelody(record, range);
+            return true;
+        },
+        [&](const std::vector<MelodyRow>& range) { rows.insert(rows.end(), range.begin(), range.end()); });
 }
 
 void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode, std::vector<MelodyRow>& rows)

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace lorvo {
 
@@ -40,12 +42,18 @@ template <typename Record, typename Decode>
 std::optional<Record> findFirst(const QString& path, int recordSize, qint32 key, Decode decode)
 {
     std::optional<Record> found;
-    scanFile(path, recordSize, [&](const char* record) {
-        if (keyAt(record) != key)
-            return true;
-        found = decode(record);
-        return false;
-    });
+    scanFileInRanges<std::optional<Record>>(
+        path, recordSize,
+        [&](std::optional<Record>& hit, const char* record) {
+            if (keyAt(record) != key)
+                return true;
+            hit = decode(record);
+            return false; // the first record with the key wins; later ranges are dropped
+        },
+        [&](std::optional<Record>& hit) {
+            if (hit && !found)
+                found = std::move(hit);
+        });
     return found;
 }
 
@@ -156,27 +164,56 @@ template <> struct BatchLayout<TMelodyRecord> {
     }
 };
 
+// What one range of a batch lookup found: the keys it still waits for, and its
+// hits in file order.
+template <typename Hit> struct BatchRange {
+    std::optional<WantedKeys> wanted;
+    std::vector<std::pair<qint32, Hit>> hits;
+};
+
+// Each range looks for every key and keeps its first hit of each; in file
+// order, the first range's hit of a key wins. A range that has found every key
+// ends the pass: the ranges after it could only find later records.
+template <typename Hit, typename MakeHit, typename Keep>
+void batchLookup(const QString& path, int recordSize, const QList<qint32>& codes, MakeHit makeHit, Keep keep)
+{
+    const WantedKeys all(codes);
+    scanFileInRanges<BatchRange<Hit>>(
+        path, recordSize,
+        [&](BatchRange<Hit>& range, const char* record) {
+            if (!range.wanted)
+                range.wanted.emplace(all);
+            const qint32 key = keyAt(record);
+            if (!range.wanted->take(key))
+                return true; // not wanted, or an earlier record of the range already won
+            range.hits.emplace_back(key, makeHit(record));
+            return range.wanted->pending() > 0;
+        },
+        [&](BatchRange<Hit>& range) {
+            for (auto& [key, hit] : range.hits)
+                keep(key, std::move(hit));
+        });
+}
+
 template <typename Record> QHash<qint32, Record> findMany(const QString& path, const QList<qint32>& codes)
 {
     using Layout = BatchLayout<Record>;
     QHash<qint32, Record> found;
     if (codes.isEmpty())
         return found;
-    WantedKeys wanted(codes);
-    QFile file(path);
-    openForReading(file);
-    // Never more hits than the file has records, whatever the number of keys.
-    found.reserve(std::min<qsizetype>(wanted.pending(), qsizetype(file.size() / Layout::recordSize)));
-    scanRecords(file, path, Layout::recordSize, [&](const char* record) {
-        const qint32 key = keyAt(record);
-        if (!wanted.take(key))
-            return true; // not wanted, or an earlier record already won
-        Record decoded = Layout::numbers(record);
-        for (int i = 0; i < Layout::textCount; ++i)
-            decoded.*Layout::member[i] = slotText(record + Layout::slotOffset[i], Layout::slotSize[i]).toByteArray();
-        found.emplace(key, std::move(decoded));
-        return wanted.pending() > 0;
-    });
+    batchLookup<Record>(
+        path, Layout::recordSize, codes,
+        [](const char* record) {
+            Record decoded = Layout::numbers(record);
+            for (int i = 0; i < Layout::textCount; ++i)
+                decoded.*Layout::member[i] =
+                    slotText(record + Layout::slotOffset[i], Layout::slotSize[i]).toByteArray();
+            return decoded;
+        },
+        [&](qint32 key, Record&& record) {
+            if (!found.contains(key))
+                found.emplace(key, std::move(record));
+        });
     return found;
 }
 
@@ -185,15 +222,8 @@ QSet<qint32> existing(const QString& path, int recordSize, const QList<qint32>& 
     QSet<qint32> found;
     if (codes.isEmpty())
         return found;
-    WantedKeys wanted(codes);
-    QFile file(path);
-    openForReading(file);
-    scanRecords(file, path, recordSize, [&](const char* record) {
-        const qint32 key = keyAt(record);
-        if (wanted.take(key))
-            found.insert(key);
-        return wanted.pending() > 0;
-    });
+    batchLookup<char>(
+        path, recordSize, codes, [](const char*) { return char(0); }, [&](qint32 key, char) { found.insert(key); });
     return found;
 }
 
@@ -228,6 +258,28 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 }
 
 } // namespace
+
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize)
+{
+    // Below a few megabytes a pass takes about a millisecond: more threads
+    // would cost more than they save. Above, a few ranges per thread, so a
+    // thread slowed by other work leaves its share to the others.
+    constexpr qint64 kParallelBytes = qint64(4) << 20;
+    constexpr qint64 kRangeBytes = qint64(1) << 20;
+    std::vector<RecordRange> ranges;
+    if (records <= 0)
+        return ranges;
+    const qint64 bytes = records * recordSize;
+    const int threads = scanThreads();
+    const qint64 count =
+        threads <= 1 || bytes < kParallelBytes ? 1 : std::clamp<qint64>(bytes / kRangeBytes, 1, qint64(threads) * 4);
+    ranges.reserve(size_t(count));
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 first = records * i / count;
+        ranges.push_back({first, records * (i + 1) / count - first});
+    }
+    return ranges;
+}
 
 void noteRecordScan()
 {
@@ -317,22 +369,35 @@ std::vector<TCategoryRecord> Catalogue::readCategories() const
     return categories;
 }
 
+namespace {
+
+// Whether a record of Main.scl belongs in the list of the category and filter.
+inline bool listedBy(const char* record, qint32 categoryId, QByteArrayView filter, bool fromStart)
+{
+    if (keyAt(record + sw::CategoryId) != categoryId)
+        return false;
+    if (filter.isEmpty())
+        return true;
+    const QByteArrayView title = titleText(record);
+    // The first occurrence starts the title exactly when the title starts with the filter.
+    return fromStart ? startsWithBytes(title, filter) : containsBytes(title, filter);
+}
+
+// Appends a listed record; false once the rows are full, which happens only
+// at sizes no list can show (the rows that fit stay).
+template <typename Rows> inline bool appendListed(Rows& rows, const char* record)
+{
+    return rows.appendSlots(keyAt(record + sw::Code), int64At(record + sw::Size), record + sw::Title,
+                            record + sw::CDName);
+}
+
+} // namespace
+
 void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
                                       bool fromStart, SoftwareRows& rows)
 {
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
-        if (keyAt(record + sw::CategoryId) != categoryId)
-            return true;
-        if (!filter.isEmpty()) {
-            const QByteArrayView title = titleText(record);
-            // The first occurrence starts the title exactly when the title starts with the filter.
-            const bool match = fromStart ? startsWithBytes(title, filter) : containsBytes(title, filter);
-            if (!match)
-                return true;
-        }
-        // Full only at sizes no list can show; the rows that fit stay.
-        return rows.appendSlots(keyAt(record + sw::Code), int64At(record + sw::Size), record + sw::Title,
-                                record + sw::CDName);
+        return !listedBy(record, categoryId, filter, fromStart) || appendListed(rows, record);
     });
 }
 
@@ -341,8 +406,26 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     const QString path = filePath(kMainFile);
     QFile file(path);
     openForReading(file);
-    rows.reserve(rows.size() + qsizetype(file.size() / kSoftwareRecordSize));
-    filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);
+    const qint64 records = file.size() / kSoftwareRecordSize;
+    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize);
+    if (ranges.size() <= 1 || !rows.beginRanges(qsizetype(records))) {
+        rows.reserve(rows.size() + qsizetype(records));
+        filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);
+        return;
+    }
+    // Each range writes its rows where its records stand; the gaps close after.
+    std::vector<SoftwareRows::RangeWriter> writers;
+    writers.reserve(ranges.size());
+    for (const RecordRange& range : ranges)
+        writers.push_back(rows.rangeWriter(qsizetype(range.first)));
+    const RangesEnd end = scanRanges(file, path, kSoftwareRecordSize, ranges, [&](int r) {
+        return [&writer = writers[size_t(r)], categoryId, filter, fromStart](const char* record) {
+            return !listedBy(record, categoryId, filter, fromStart) || appendListed(writer, record);
+        };
+    });
+    rows.finishRanges(std::span(writers.data(), size_t(end.last + 1)));
+    if (end.failure)
+        std::rethrow_exception(end.failure);
 }
 
 InfoLines Catalogue::readInfo() const

@@ -3,11 +3,17 @@
 // template so that a hot loop's per-record work is inlined into it.
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/fileread.h"
+#include "core/catalogue/scanthreads.h"
+#include "platform/positionedread.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace lorvo {
 
@@ -80,6 +86,117 @@ template <typename F> void scanRecords(QIODevice& device, const QString& name, i
         if (filled < chunk)
             return;
     }
+}
+
+// ---- one pass on several threads
+
+// Records [first, first + count) of a file.
+struct RecordRange {
+    qint64 first = 0;
+    qint64 count = 0;
+};
+
+// A file of `records` records split into ranges for scanRanges: one range when
+// the pass is short or runs on one thread, otherwise a few per thread, so that
+// a thread that finishes early takes another. Empty for no records.
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize);
+
+// How a pass over ranges ended. Ranges after `last` were not delivered (or
+// their results must be dropped); `failure` is what ended the pass at `last`,
+// if anything did.
+struct RangesEnd {
+    int last = -1;
+    std::exception_ptr failure;
+};
+
+// Reads the ranges of an open file on the scan threads, each in chunks of whole
+// records at their own offsets. onRecordOf(r) makes the record handler of
+// range r, called for each record of the range in file order; it returns false
+// to end the whole pass there, as in scanRecords. A read failure, or a file
+// shorter than the ranges say (it was cut while being read), ends the pass in
+// the range where it happened with a FileError; whatever the handlers of the
+// ranges up to that point kept is exactly what one sequential pass would have
+// kept. The handlers of different ranges run at the same time.
+template <typename MakeHandler>
+RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std::vector<RecordRange>& ranges,
+                     MakeHandler&& onRecordOf)
+{
+    noteRecordScan();
+    const int count = int(ranges.size());
+    std::atomic<int> stopAt{count};
+    std::vector<std::exception_ptr> failures(ranges.size());
+    const auto stop = [&](int r) {
+        int current = stopAt.load();
+        while (r < current && !stopAt.compare_exchange_weak(current, r)) {
+        }
+    };
+    runOnScanThreads(count, [&](int r) {
+        try {
+            if (r > stopAt.load(std::memory_order_relaxed))
+                return;
+            auto onRecord = onRecordOf(r);
+            const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
+            const ChunkBuffer buffer(chunk);
+            qint64 offset = ranges[size_t(r)].first * recordSize;
+            qint64 left = ranges[size_t(r)].count * recordSize;
+            QString error;
+            while (left > 0) {
+                if (r > stopAt.load(std::memory_order_relaxed))
+                    return; // an earlier range has ended the pass
+                const qsizetype want = qsizetype(std::min<qint64>(left, chunk));
+                qsizetype filled = 0;
+                while (filled < want) {
+                    const qint64 got = readAt(file, offset + filled, buffer.data() + filled, want - filled, error);
+                    if (got < 0)
+                        break;
+                    if (got == 0) {
+                        error = QStringLiteral("The file was shortened while it was read.");
+                        break;
+                    }
+                    filled += qsizetype(got);
+                }
+                const char* const end = buffer.data() + (filled - filled % recordSize);
+                for (const char* record = buffer.data(); record < end; record += recordSize) {
+                    if (!onRecord(record)) {
+                        stop(r);
+                        return;
+                    }
+                }
+                if (filled < want)
+                    throw FileError(name, error, FileError::Operation::Read);
+                offset += want;
+                left -= want;
+            }
+        } catch (...) {
+            failures[size_t(r)] = std::current_exception();
+            stop(r);
+        }
+    });
+    RangesEnd end;
+    end.last = std::min(stopAt.load(), count - 1);
+    if (end.last >= 0)
+        end.failure = failures[size_t(end.last)];
+    return end;
+}
+
+// One pass over a file on the scan threads: each range gets a State of its own
+// (value-initialised), filled by onRecord(State&, record); the states of
+// the ranges that count are handed to merge(state) in file order, and then a
+// failure that ended the pass is thrown. The file's size is taken once.
+template <typename State, typename OnRecord, typename Merge>
+void scanFileInRanges(const QString& path, int recordSize, OnRecord onRecord, Merge merge)
+{
+    QFile file(path);
+    openForReading(file);
+    const std::vector<RecordRange> ranges = recordRanges(file.size() / recordSize, recordSize);
+    std::vector<State> states(ranges.size());
+    const RangesEnd end = scanRanges(file, path, recordSize, ranges, [&](int r) {
+        return [&onRecord, &state = states[size_t(r)]](const char* record) { return onRecord(state, record); };
+    });
+    for (int r = 0; r <= end.last; ++r)
+        merge(states[size_t(r)]);
+    if (end.failure)
+        std::rethrow_exception(end.failure);
 }
 
 } // namespace lorvo

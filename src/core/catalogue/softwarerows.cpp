@@ -63,15 +63,13 @@ bool SoftwareRows::append(qint32 code, qint64 size, QByteArrayView title, QByteA
     return true;
 }
 
-bool SoftwareRows::appendSlots(qint32 code, qint64 size, const char* titleSlot, const char* cdNameSlot)
+quint32 SoftwareRows::writeSlots(uchar* t, const char* titleSlot, const char* cdNameSlot)
 {
     // Whole slots are copied with fixed sizes (a few vector moves instead of
     // two calls of a general copy); the room past the texts is overwritten by
     // the next row. The length bytes are then written cut to their slots.
     constexpr quint32 kTitleSlot = sw::TitleSlot, kCDNameSlot = sw::CDNameSlot;
-    uchar* const t = reserveText(kTitleSlot + kCDNameSlot);
-    if (!t)
-        return false;
+    static_assert(kTitleSlot + kCDNameSlot == RangeWriter::kSlotBytes);
     const quint32 titleLength = std::min<quint32>(uchar(titleSlot[0]), kTitleSlot - 1);
     const quint32 cdNameLength = std::min<quint32>(uchar(cdNameSlot[0]), kCDNameSlot - 1);
     std::memcpy(t, titleSlot, kTitleSlot);
@@ -79,9 +77,62 @@ bool SoftwareRows::appendSlots(qint32 code, qint64 size, const char* titleSlot, 
     uchar* const cd = t + 1 + titleLength;
     std::memcpy(cd, cdNameSlot, kCDNameSlot);
     cd[0] = uchar(cdNameLength);
+    return 2 + titleLength + cdNameLength;
+}
+
+bool SoftwareRows::appendSlots(qint32 code, qint64 size, const char* titleSlot, const char* cdNameSlot)
+{
+    uchar* const t = reserveText(RangeWriter::kSlotBytes);
+    if (!t)
+        return false;
     m_entries[m_count++] = Entry{size, code, quint32(m_block << kBlockBits) | m_used};
-    m_used += 2 + titleLength + cdNameLength;
+    m_used += writeSlots(t, titleSlot, cdNameSlot);
     return true;
+}
+
+bool SoftwareRows::beginRanges(qsizetype records)
+{
+    if (records < 0 || qsizetype(m_count) + records > kMaxRows)
+        return false;
+    reserve(qsizetype(m_count) + records);
+    if (m_entries.capacity() < m_count + size_t(records))
+        return false;
+    // The block being written keeps its rows; fresh ranges start after it.
+    m_nextBlock = m_blocks.empty() ? 0 : (m_used == 0 ? m_block : m_block + 1);
+    return true;
+}
+
+SoftwareRows::RangeWriter SoftwareRows::rangeWriter(qsizetype firstRecord)
+{
+    return RangeWriter(this, m_count + size_t(firstRecord));
+}
+
+uchar* SoftwareRows::takeBlock(quint32& index)
+{
+    const std::lock_guard lock(*m_blockMutex);
+    if (m_nextBlock >= kMaxBlocks)
+        return nullptr;
+    if (m_nextBlock == m_blocks.size())
+        m_blocks.emplace_back(kBlockBytes); // the blocks move; their memory does not
+    index = quint32(m_nextBlock++);
+    return m_blocks[index].data();
+}
+
+void SoftwareRows::finishRanges(std::span<const RangeWriter> writers)
+{
+    size_t to = m_count;
+    for (const RangeWriter& w : writers) {
+        if (w.m_count > 0 && w.m_first != to)
+            std::memmove(static_cast<void*>(m_entries.data() + to), m_entries.data() + w.m_first,
+                         w.m_count * sizeof(Entry));
+        to += w.m_count;
+    }
+    m_count = to;
+    if (m_nextBlock > 0 && (m_blocks.empty() || m_nextBlock - 1 >= m_block)) {
+        // Rows appended later start in a block no range has written.
+        m_block = m_nextBlock - 1;
+        m_used = kBlockBytes;
+    }
 }
 
 } // namespace lorvo

@@ -8,6 +8,9 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 namespace lorvo {
@@ -62,6 +65,20 @@ public:
     // must be readable whole (76 and 12 bytes); lengths beyond a slot are cut.
     bool appendSlots(qint32 code, qint64 size, const char* titleSlot, const char* cdNameSlot);
 
+    // A fill by several threads at once, one range of a record file each.
+    // Each range writes its rows from the entry of its first record on (there
+    // is room for every record) and its texts into blocks of its own, so the
+    // ranges share nothing but the hand-out of blocks; finishRanges then
+    // closes the gaps between the ranges' rows, in file order.
+    class RangeWriter;
+    // Prepares a fill of up to `records` more rows; false when the rows cannot
+    // take that many without moving (fill one row at a time then).
+    bool beginRanges(qsizetype records);
+    // The writer of the range whose first record is record `firstRecord`.
+    RangeWriter rangeWriter(qsizetype firstRecord);
+    // Keeps the rows of `writers` (the ranges from the first on, in file order).
+    void finishRanges(std::span<const RangeWriter> writers);
+
 private:
     struct Entry {
         qint64 size;
@@ -80,6 +97,10 @@ private:
         return reserveTextSlowly(bytes);
     }
     uchar* reserveTextSlowly(quint32 bytes);
+    // Copies the two slots to `t` as a row's texts; returns the bytes they take.
+    static quint32 writeSlots(uchar* t, const char* titleSlot, const char* cdNameSlot);
+    // The next block no range has written yet (nullptr: none is left).
+    uchar* takeBlock(quint32& index);
 
     const uchar* text(qsizetype i) const
     {
@@ -95,6 +116,39 @@ private:
     std::vector<LargeArray<uchar>> m_blocks;
     size_t m_block = 0; // block being written
     quint32 m_used = 0; // bytes used in it
+    // The hand-out of blocks during a fill by ranges.
+    std::unique_ptr<std::mutex> m_blockMutex = std::make_unique<std::mutex>();
+    size_t m_nextBlock = 0;
+};
+
+class SoftwareRows::RangeWriter {
+public:
+    // As SoftwareRows::appendSlots; false once no block is left.
+    bool appendSlots(qint32 code, qint64 size, const char* titleSlot, const char* cdNameSlot)
+    {
+        if (m_used + kSlotBytes > kBlockBytes && !(m_block = m_rows->takeBlock(m_blockIndex)))
+            return false;
+        if (m_block != m_current) {
+            m_current = m_block;
+            m_used = 0;
+        }
+        const quint32 at = m_used;
+        m_used += writeSlots(m_block + at, titleSlot, cdNameSlot);
+        m_rows->m_entries[m_first + m_count++] = Entry{size, code, quint32(m_blockIndex << kBlockBits) | at};
+        return true;
+    }
+
+private:
+    friend class SoftwareRows;
+    static constexpr quint32 kSlotBytes = 76 + 12; // a Title and a CDName slot
+    RangeWriter(SoftwareRows* rows, size_t first) : m_rows(rows), m_first(first) {}
+    SoftwareRows* m_rows;
+    size_t m_first;     // entry of the range's first record
+    size_t m_count = 0; // rows written
+    uchar* m_block = nullptr;
+    uchar* m_current = nullptr;
+    quint32 m_blockIndex = 0;
+    quint32 m_used = kBlockBytes; // no block yet
 };
 
 } // namespace lorvo

@@ -191,36 +191,78 @@ FoundTitle& FoundTitles::append(FoundTitle::Kind kind, qint32 code, qint64 size,
     return row;
 }
 
+namespace {
+
+static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
+                  sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
+              "the matcher's reads of a title stay inside the record");
+static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
+                  mel::Title + 1 + (mel::TitleSlot - 1) + 7 <= kMelodyRecordSize,
+              "the matcher's reads of a title stay inside the record");
+
+// The test and the row of each kind of record, for the sequential and the
+// parallel passes alike.
+inline void takeSoftware(const TitleMatcher& matches, const char* record, FoundTitles& out)
+{
+    const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
+    if (!matches(title.data(), title.size()))
+        return;
+    FoundTitle& row = out.append(FoundTitle::Software, readI32(record + sw::Code), readI64(record + sw::Size), title);
+    setCDName(row, slotText(record + sw::CDName, sw::CDNameSlot));
+}
+
+inline void takeMelody(const TitleMatcher& matches, const char* record, FoundTitles& out)
+{
+    const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
+    if (!matches(title.data(), title.size()))
+        return;
+    FoundTitle& row = out.append(FoundTitle::Melody, readI32(record + mel::Code), readI64(record + mel::Size), title);
+    row.albumCode = readI32(record + mel::AlbumCode);
+}
+
+// Appends one range's rows (no albums yet) to the rows found before it.
+void appendRange(FoundTitles& out, FoundTitles& range)
+{
+    const qsizetype shift = qsizetype(out.titleBytes.size());
+    out.titleBytes.insert(out.titleBytes.end(), range.titleBytes.begin(), range.titleBytes.end());
+    const size_t first = out.rows.size();
+    out.rows.insert(out.rows.end(), range.rows.begin(), range.rows.end());
+    for (size_t i = first; i < out.rows.size(); ++i)
+        out.rows[i].titleOffset += shift;
+    range.clear();
+}
+
+// Every record of the file that passes the query, in file order, on the scan
+// threads: each range collects its own rows, appended to `out` in file order.
+template <typename Take>
+void searchFile(const QString& path, int recordSize, const TitleQuery& query, FoundTitles& out, Take take)
+{
+    const TitleMatcher matches(query);
+    scanFileInRanges<FoundTitles>(
+        path, recordSize,
+        [&](FoundTitles& range, const char* record) {
+            take(matches, record, range);
+            return true;
+        },
+        [&](FoundTitles& range) { appendRange(out, range); });
+}
+
+} // namespace
+
 void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
 {
-    static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
-                      sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
-                  "the matcher's reads of a title stay inside the record");
     const TitleMatcher matches(query);
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
-        const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
-        if (!matches(title.data(), title.size()))
-            return true;
-        FoundTitle& row =
-            out.append(FoundTitle::Software, readI32(record + sw::Code), readI64(record + sw::Size), title);
-        setCDName(row, slotText(record + sw::CDName, sw::CDNameSlot));
+        takeSoftware(matches, record, out);
         return true;
     });
 }
 
 void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
 {
-    static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
-                      mel::Title + 1 + (mel::TitleSlot - 1) + 7 <= kMelodyRecordSize,
-                  "the matcher's reads of a title stay inside the record");
     const TitleMatcher matches(query);
     scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
-        const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
-        if (!matches(title.data(), title.size()))
-            return true;
-        FoundTitle& row =
-            out.append(FoundTitle::Melody, readI32(record + mel::Code), readI64(record + mel::Size), title);
-        row.albumCode = readI32(record + mel::AlbumCode);
+        takeMelody(matches, record, out);
         return true;
     });
 }
@@ -271,10 +313,8 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
 int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTitles& out)
 {
     const size_t before = out.rows.size();
-    const QString path = catalogue.filePath(kMainFile);
-    QFile file(path);
-    openForReading(file);
-    searchSoftwareRecords(file, path, query, out);
+    searchFile(catalogue.filePath(kMainFile), kSoftwareRecordSize, query, out,
+               [](const TitleMatcher& m, const char* r, FoundTitles& o) { takeSoftware(m, r, o); });
     return int(out.rows.size() - before);
 }
 
@@ -283,15 +323,13 @@ int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTit
     const size_t before = out.rows.size();
     const QString path = catalogue.filePath(kMelodyFile);
     std::exception_ptr melodyFailure;
-    {
-        QFile file(path);
-        try {
-            openForReading(file);
-            searchMelodyRecords(file, path, query, out);
-        } catch (const FileError&) {
-            melodyFailure = std::current_exception();
-        }
-    } // Melody.scl is closed before Main.scl is opened
+    try {
+        searchFile(path, kMelodyRecordSize, query, out,
+                   [](const TitleMatcher& m, const char* r, FoundTitles& o) { takeMelody(m, r, o); });
+        // Melody.scl is closed before Main.scl is opened
+    } catch (const FileError&) {
+        melodyFailure = std::current_exception();
+    }
     // A failure of Main.scl leaves the melodies listed, without their albums.
     attachAlbums(catalogue, out, before);
     if (melodyFailure)

@@ -1,6 +1,7 @@
 // An album's melodies read from Melody.scl, their orders, the rows they become
 // on a designed CD, and the choices of the View command.
 #include "core/albums/albums.h"
+#include "core/catalogue/scanthreads.h"
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
@@ -278,6 +279,38 @@ private slots:
         QFETCH(bool, onCD);
         QFETCH(int, action);
         QCOMPARE(int(decideView(inList, onCD)), action);
+    }
+
+    // Split over threads, an album's melodies come in file order, whichever
+    // ranges hold them.
+    void albumOnSeveralThreads_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("5") << 5;
+    }
+    void albumOnSeveralThreads()
+    {
+        QFETCH(int, threads);
+        CatalogueFixture fx;
+        QList<qint32> expected;
+        for (int i = 0; i < 70000; ++i) {
+            const qint32 album = (i % 9 == 0 || i > 69990) ? 7 : 8;
+            fx.addMelody(i, album, "M" + QByteArray::number(i), i);
+            if (album == 7)
+                expected.append(i);
+        }
+        QVERIFY(fx.write());
+        setScanThreads(threads);
+        std::vector<MelodyRow> rows;
+        readAlbumMelodies(Catalogue(fx.folder()), 7, rows);
+        setScanThreads(0);
+        QList<qint32> codes;
+        for (const MelodyRow& row : rows)
+            codes.append(row.code);
+        QCOMPARE(codes, expected);
+        QCOMPARE(rows.back().titleText(), QByteArrayView("M69999"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/catalogue/scancounter.h"
+#include "core/catalogue/scanthreads.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
@@ -8,6 +9,7 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 #include <cstring>
 
@@ -467,6 +469,66 @@ private:
         add(3, "Beta", 100000, 1);
         add(4, "ZETA", 7000000, 0);
         return found;
+    }
+
+    // The searches split over several threads find what one pass in file
+    // order finds: the same rows, in file order, with the same albums. The
+    // files are large enough to be split; codes repeat, so the first software
+    // record of a code is the album.
+    void searchesEqualOnePass_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<bool>("fromStart");
+        QTest::newRow("2 threads, anywhere") << 2 << QByteArray("ab") << false;
+        QTest::newRow("3 threads, from start") << 3 << QByteArray("c") << true;
+        QTest::newRow("6 threads, everything") << 6 << QByteArray() << false;
+        QTest::newRow("4 threads, nothing") << 4 << QByteArray("zz") << false;
+    }
+    void searchesEqualOnePass()
+    {
+        QFETCH(int, threads);
+        QFETCH(QByteArray, query);
+        QFETCH(bool, fromStart);
+        CatalogueFixture fx;
+        QRandomGenerator random(3);
+        auto title = [&] {
+            QByteArray t;
+            for (int i = random.bounded(0, 30); i > 0; --i)
+                t.append("ABCabc "[random.bounded(7)]);
+            return t;
+        };
+        for (int i = 0; i < 15000; ++i)
+            fx.addSoftware(random.bounded(4000), title(), i, title().left(11), 1 + random.bounded(3));
+        for (int i = 0; i < 60000; ++i)
+            fx.addMelody(i, random.bounded(4500), title(), i);
+        QVERIFY(fx.write());
+        const Catalogue catalogue(fx.folder());
+        const TitleQuery q(query, fromStart);
+        auto rowsOf = [](const FoundTitles& f) {
+            QList<QByteArray> out;
+            for (const FoundTitle& row : f.rows)
+                out.append(row.id() + '|' + f.titleText(row).toByteArray() + '|' + QByteArray::number(row.size) + '|' +
+                           f.cdNameText(row).toByteArray() + '|' + f.albumText(row).toByteArray());
+            return out;
+        };
+
+        FoundTitles expectedSoftware, expectedMelodies;
+        {
+            const QString main = fx.path(QStringLiteral("Main.scl")), melody = fx.path(QStringLiteral("Melody.scl"));
+            QFile mainFile(main), melodyFile(melody);
+            QVERIFY(mainFile.open(QIODevice::ReadOnly) && melodyFile.open(QIODevice::ReadOnly));
+            searchSoftwareRecords(mainFile, main, q, expectedSoftware);
+            searchMelodyRecords(melodyFile, melody, q, expectedMelodies);
+            attachAlbums(catalogue, expectedMelodies, 0);
+        }
+        setScanThreads(threads);
+        FoundTitles software, melodies;
+        QCOMPARE(searchSoftware(catalogue, q, software), int(expectedSoftware.rows.size()));
+        QCOMPARE(searchMelodies(catalogue, q, melodies), int(expectedMelodies.rows.size()));
+        setScanThreads(0);
+        QCOMPARE(rowsOf(software), rowsOf(expectedSoftware));
+        QCOMPARE(rowsOf(melodies), rowsOf(expectedMelodies));
     }
 };
 
