@@ -3,6 +3,7 @@
 // and floor alternating. The keystroke figures here are the core's scan alone;
 // bench_mainlist times the whole keystroke up to the repainted list.
 #include "benchsupport.h"
+#include "core/catalogue/scanthreads.h"
 
 #include "core/catalogue/catalogue.h"
 
@@ -151,6 +152,8 @@ void BM_Work(benchmark::State& state, const Work* work)
 void printTable()
 {
     const Setup& s = setup();
+    // The figures kept from before passes were shared: one thread's processor time.
+    setScanThreads(1);
     std::fprintf(stderr, "synthetic catalogue %s; keystroke category %d (%lld titles), filter \"%s\"\n",
                  qPrintable(s.folder), s.bigCategory, static_cast<long long>(s.bigCategoryTitles),
                  s.filter.constData());
@@ -160,6 +163,7 @@ void printTable()
                                           w.limit > 0 ? std::optional<double>(w.limit) : std::nullopt, 21, w.run,
                                           [&] { bench::rawRead(path); }));
     }
+    setScanThreads(0);
 }
 
 } // namespace

@@ -423,7 +423,7 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
             return !listedBy(record, categoryId, filter, fromStart) || appendListed(writer, record);
         };
     });
-    rows.finishRanges(std::span(writers.data(), size_t(end.last + 1)));
+    rows.finishRanges(std::span(writers.data(), size_t(end.kept())));
     if (end.failure)
         std::rethrow_exception(end.failure);
 }
