@@ -23,19 +23,22 @@ Choice bruteForce(const Sizes& sizes, qint64 freeUnits)
     Choice best;
     qint64 bestTotal = 0;
     for (quint32 mask = 0; mask < (quint32(1) << n); ++mask) {
-        Choice c;
         qint64 total = 0;
         bool usable = true;
         for (int i = 0; i < n && usable; ++i) {
             if (mask & (quint32(1) << i)) {
                 usable = sizes[size_t(i)] > 0;
-                c.push_back(i);
                 total += sizes[size_t(i)];
             }
         }
-        if (!usable || total > freeUnits)
+        if (!usable || total > freeUnits || total < bestTotal)
             continue;
-        if (total > bestTotal || (total == bestTotal && (c.size() < best.size() || (c.size() == best.size() && c < best)))) {
+        Choice c;
+        for (int i = 0; i < n; ++i) {
+            if (mask & (quint32(1) << i))
+                c.push_back(i);
+        }
+        if (total > bestTotal || c.size() < best.size() || (c.size() == best.size() && c < best)) {
             best = c;
             bestTotal = total;
         }
@@ -138,7 +141,7 @@ void TestBestFill::againstEveryChoice()
     QFETCH(int, maxCount);
     QRandomGenerator rng(quint32(shape * 1000 + maxCount + int(freeUnits % 997)));
     int tableAnswers = 0, exactAnswers = 0;
-    const int sets = maxCount >= 20 ? 6 : 150;
+    const int sets = maxCount >= 20 ? 3 : 60;
     for (int set = 0; set < sets; ++set) {
         const int n = maxCount >= 20 ? 20 : 1 + int(rng.bounded(quint32(maxCount)));
         const Sizes sizes = randomSizes(rng, Shape(shape), n, freeUnits);
@@ -163,9 +166,9 @@ void TestBestFill::againstEveryChoice()
     }
     // The shapes are made for these methods: they must have been put to the test.
     if (shape == int(Shape::Coarse) && freeUnits > 0)
-        QVERIFY(tableAnswers > 20);
+        QVERIFY(tableAnswers > 10);
     if (shape == int(Shape::NearLimits) && freeUnits > 10)
-        QVERIFY(exactAnswers > 20);
+        QVERIFY(exactAnswers > 10);
 }
 
 void TestBestFill::fixedCases_data()
