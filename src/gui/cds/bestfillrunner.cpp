@@ -55,9 +55,8 @@ void BestFillRunner::start(const std::vector<CDRow>& selected)
     limits.cancel = &m_cancel;
     // The thread reads its own copy of the sizes and writes only m_result,
     // which the GUI thread reads after the thread has finished.
-    m_thread = QThread::create([this, sizes = m_candidates.sizes, units = free.units, limits] {
-        m_result = BestFill(sizes, units, limits);
-    });
+    m_thread = QThread::create(
+        [this, sizes = m_candidates.sizes, units = free.units, limits] { m_result = BestFill(sizes, units, limits); });
     connect(m_thread, &QThread::finished, this, &BestFillRunner::apply);
     m_progressTimer->start();
     emit runningChanged(true);
@@ -68,8 +67,8 @@ void BestFillRunner::showProgress()
 {
     if (!m_thread || m_progress)
         return;
-    m_progress = new QProgressDialog(QStringLiteral("Looking for the best fill..."), QStringLiteral("Cancel"), 0, 0,
-                                     m_window);
+    m_progress =
+        new QProgressDialog(QStringLiteral("Looking for the best fill..."), QStringLiteral("Cancel"), 0, 0, m_window);
     m_progress->setObjectName(QStringLiteral("dlgBestFill"));
     m_progress->setWindowTitle(QString::fromLatin1(kAppTitle));
     m_progress->setWindowModality(Qt::WindowModal);
@@ -111,7 +110,7 @@ void BestFillRunner::apply()
                            .arg(rows.size() == 1 ? QStringLiteral("title") : QStringLiteral("titles"))
                            .arg(QString::fromLatin1(decimalText(m_result.total, sep)));
         if (!m_result.proven)
-            text += QStringLiteral(" (time ran out: may not be the best)");
+            text += QStringLiteral("; may not be the best");
         m_showStatus(text);
     }
     m_candidates = FillCandidates();

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-
 class QThread;
 class QTimer;
 
@@ -30,8 +29,7 @@ public:
     static constexpr int kProgressAfterMs = 300;
 
     // `showStatus` puts a text in the window's status bar; `window` parents the progress box.
-    BestFillRunner(CDSetWidget* cds, Dialogs& dialogs, std::function<void(const QString&)> showStatus,
-                   QWidget* window);
+    BestFillRunner(CDSetWidget* cds, Dialogs& dialogs, std::function<void(const QString&)> showStatus, QWidget* window);
     // A search still running is cancelled and waited for.
     ~BestFillRunner() override;
 

@@ -438,7 +438,8 @@ void TfrmMain::addMenuCommands()
     connect(rename, &QAction::triggered, cds, &CDSetWidget::renameSelected);
     // Best Fill: one action for every list that offers it; one search at a time.
     QAction* bestFill = make("actBestFill");
-    m_bestFill = new BestFillRunner(cds, m_dialogs, [this](const QString& text) { showHint(text); }, this);
+    m_bestFill = new BestFillRunner(
+        cds, m_dialogs, [this](const QString& text) { showHint(text); }, this);
     connect(bestFill, &QAction::triggered, this, &TfrmMain::bestFillSelectedTitles);
     connect(m_bestFill, &BestFillRunner::runningChanged, bestFill,
             [bestFill](bool running) { bestFill->setEnabled(!running); });

@@ -156,8 +156,7 @@ void TfrmFind::buildLayout()
             }
             return actions;
         },
-        sortColumns,
-        [this](int column) { lvResultColumnClick(column); });
+        sortColumns, [this](int column) { lvResultColumnClick(column); });
     resultsLayout->addWidget(m_lvResult, 1);
 
     auto* itemsRow = new QHBoxLayout;

@@ -12,12 +12,12 @@
 #include "models/melodylistmodel.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -110,8 +110,7 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
                 actions.push_back(bestFill);
             return actions;
         },
-        sortColumns,
-        [this](int column) { lvMelodyColumnClick(column); });
+        sortColumns, [this](int column) { lvMelodyColumnClick(column); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
     connect(m_lvMelody, &TitleListView::addRequested, this, &TfrmMelody::btnAddClick);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMelody::lvMelodyColumnClick);

@@ -302,8 +302,8 @@ void TestBestFill::candidates()
     const QByteArray half = QByteArray("0") + sep + "5";
     const std::vector<CDRow> onCD = {{"On CD", "1", "CD1", "S1001"}};
     const std::vector<CDRow> selected = {
-        {"A", "2", "CD1", "S7"},         {"On CD again", "1", "CD1", "S01001"}, {"B", half, "CD1", "M5"},
-        {"A twice", "2", "CD1", "S+7"},  {"Bad size", "x", "CD1", "S8"},        {"C", "3", "CD1", "S5"},
+        {"A", "2", "CD1", "S7"},        {"On CD again", "1", "CD1", "S01001"}, {"B", half, "CD1", "M5"},
+        {"A twice", "2", "CD1", "S+7"}, {"Bad size", "x", "CD1", "S8"},        {"C", "3", "CD1", "S5"},
     };
     const FillCandidates c = fillCandidates(selected, onCD, sep);
     QByteArrayList titles;
