@@ -19,6 +19,8 @@ namespace {
 constexpr qint64 kMaxFree = qint64(1) << 46;
 // Every choice of up to this many titles is weighed (4 million).
 constexpr int kEveryChoiceMax = 22;
+// Up to this many titles the choices of each half are listed (2^20 at most).
+constexpr int kHalvesMax = 40;
 // The table of sums: its memory (all tables at once) and its work (cells).
 constexpr qint64 kTableBytes = qint64(40) << 20;
 constexpr qint64 kTableCells = qint64(600) << 20;
@@ -205,6 +207,87 @@ std::optional<std::vector<int>> everyChoice(std::span<const qint64> sizes, qint6
     for (int i = 0; i < n; ++i) {
         if (bestMask & (quint32(1) << (n - 1 - i)))
             chosen.push_back(i);
+    }
+    return chosen;
+}
+
+// Meet in the middle: every choice of the second half of the titles is listed
+// once, sorted by total, keeping for each total its fewest titles and then its
+// earliest; every choice of the first half is then completed by the largest
+// second-half total that still fits. The first half's titles come before the
+// second's, so the earlier of two choices is decided by the first half unless
+// that is the same.
+std::optional<std::vector<int>> halves(std::span<const qint64> sizes, qint64 freeUnits, const FillLimits& limits)
+{
+    const int n = int(sizes.size());
+    if (n > kHalvesMax)
+        return std::nullopt;
+    Watch watch(limits);
+    const int h = n / 2, nb = n - h;
+    struct Part {
+        qint64 sum;
+        quint32 mask; // title h+j is bit (nb-1-j): among equal counts, the larger mask is the earlier choice
+        int count;
+    };
+    std::vector<Part> second(size_t(1) << nb);
+    second[0] = {0, 0, 0};
+    for (quint32 m = 1; m < (quint32(1) << nb); ++m) {
+        if ((m & 0xFFFF) == 0 && watch.stopped())
+            return std::nullopt;
+        const int bit = std::countr_zero(m);
+        const Part& rest = second[m & (m - 1)];
+        second[m] = {rest.sum + sizes[size_t(h + nb - 1 - bit)], m, rest.count + 1};
+    }
+    std::erase_if(second, [&](const Part& p) { return p.sum > freeUnits; });
+    std::sort(second.begin(), second.end(), [](const Part& a, const Part& b) {
+        if (a.sum != b.sum)
+            return a.sum < b.sum;
+        if (a.count != b.count)
+            return a.count < b.count;
+        return a.mask > b.mask;
+    });
+    // The best of each total comes first among its equals.
+    second.erase(std::unique(second.begin(), second.end(), [](const Part& a, const Part& b) { return a.sum == b.sum; }),
+                 second.end());
+
+    qint64 bestSum = -1;
+    int bestCount = 0;
+    quint32 bestA = 0, bestB = 0;
+    quint32 maskA = 0;
+    qint64 sumA = 0;
+    for (quint64 k = 0; k < (quint64(1) << h); ++k) {
+        if (k > 0) { // Gray code: one title of the first half in or out
+            if ((k & 0xFFFF) == 0 && watch.stopped())
+                return std::nullopt;
+            const int bit = std::countr_zero(k);
+            const quint32 b = quint32(1) << bit;
+            maskA ^= b;
+            sumA += (maskA & b) ? sizes[size_t(h - 1 - bit)] : -sizes[size_t(h - 1 - bit)];
+        }
+        if (sumA > freeUnits)
+            continue;
+        const auto at = std::upper_bound(second.begin(), second.end(), freeUnits - sumA,
+                                         [](qint64 v, const Part& p) { return v < p.sum; });
+        const Part& b = *(at - 1); // the empty choice (0) is always there
+        const qint64 sum = sumA + b.sum;
+        const int count = std::popcount(maskA) + b.count;
+        if (sum > bestSum ||
+            (sum == bestSum &&
+             (count < bestCount || (count == bestCount && (maskA > bestA || (maskA == bestA && b.mask > bestB)))))) {
+            bestSum = sum;
+            bestCount = count;
+            bestA = maskA;
+            bestB = b.mask;
+        }
+    }
+    std::vector<int> chosen;
+    for (int i = 0; i < h; ++i) {
+        if (bestA & (quint32(1) << (h - 1 - i)))
+            chosen.push_back(i);
+    }
+    for (int j = 0; j < nb; ++j) {
+        if (bestB & (quint32(1) << (nb - 1 - j)))
+            chosen.push_back(h + j);
     }
     return chosen;
 }
@@ -406,7 +489,8 @@ FillResult BestFill(std::span<const qint64> sizes, qint64 freeUnits, const FillL
     Watch watch(limits);
     take(improvedGreedy(w, freeUnits, watch));
     using Method = std::optional<std::vector<int>> (*)(std::span<const qint64>, qint64, const FillLimits&);
-    for (Method method : {fillmethods::everyChoice, fillmethods::sumTable, fillmethods::exactTotal}) {
+    for (Method method :
+         {fillmethods::everyChoice, fillmethods::exactTotal, fillmethods::halves, fillmethods::sumTable}) {
         if (watch.stopped())
             break;
         if (const std::optional<std::vector<int>> best = method(w, freeUnits, limits)) {

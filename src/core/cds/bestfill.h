@@ -10,6 +10,9 @@
 // to 7e9 units: no plain table of reachable sums fits in memory. The search
 // tries, in turn, methods that each either prove their answer or give up:
 //   - few titles (up to 22): every choice is weighed;
+//   - up to 40 titles: every choice of each half is listed (a million at
+//     most), and each choice of the first half meets the best second half
+//     that still fits;
 //   - a table of reachable sums in steps of the sizes' greatest common
 //     divisor, when that table is small enough (whole or coarse sizes): the
 //     fewest titles for every sum, kept for every suffix of the titles at
@@ -67,6 +70,7 @@ FillCandidates fillCandidates(const std::vector<CDRow>& selected, const std::vec
 // must be positive and not above freeUnits, and their sum above it.
 namespace fillmethods {
 std::optional<std::vector<int>> everyChoice(std::span<const qint64> sizes, qint64 freeUnits, const FillLimits& limits);
+std::optional<std::vector<int>> halves(std::span<const qint64> sizes, qint64 freeUnits, const FillLimits& limits);
 std::optional<std::vector<int>> sumTable(std::span<const qint64> sizes, qint64 freeUnits, const FillLimits& limits);
 std::optional<std::vector<int>> exactTotal(std::span<const qint64> sizes, qint64 freeUnits, const FillLimits& limits);
 } // namespace fillmethods

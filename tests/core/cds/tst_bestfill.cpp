@@ -154,6 +154,7 @@ void TestBestFill::againstEveryChoice()
         if (!methodsApply(sizes, freeUnits))
             continue;
         QCOMPARE(fillmethods::everyChoice(sizes, freeUnits, {}).value(), expected);
+        QCOMPARE(fillmethods::halves(sizes, freeUnits, {}).value(), expected);
         if (const auto table = fillmethods::sumTable(sizes, freeUnits, {})) {
             ++tableAnswers;
             QCOMPARE(*table, expected);
@@ -207,6 +208,7 @@ void TestBestFill::exactMethodsAgreeOnLargerSets_data()
 {
     QTest::addColumn<int>("count");
     QTest::newRow("30 titles") << 30;
+    QTest::newRow("40 titles") << 40;
     QTest::newRow("60 titles") << 60;
     QTest::newRow("200 titles") << 200;
 }
@@ -218,7 +220,8 @@ void TestBestFill::exactMethodsAgreeOnLargerSets()
     QFETCH(int, count);
     QRandomGenerator rng{quint32(count)};
     int both = 0;
-    for (int set = 0; set < 40; ++set) {
+    const int sets = count == 40 ? 8 : 40;
+    for (int set = 0; set < sets; ++set) {
         const qint64 freeUnits = qint64(50 + rng.bounded(650)) * kMb;
         Sizes sizes;
         for (int i = 0; i < count; ++i)
@@ -228,6 +231,8 @@ void TestBestFill::exactMethodsAgreeOnLargerSets()
         const auto table = fillmethods::sumTable(sizes, freeUnits, {});
         const auto exact = fillmethods::exactTotal(sizes, freeUnits, {});
         QVERIFY(table);
+        if (count <= 40)
+            QCOMPARE(fillmethods::halves(sizes, freeUnits, {}).value(), *table);
         if (exact) {
             ++both;
             QCOMPARE(*table, *exact);
@@ -236,7 +241,7 @@ void TestBestFill::exactMethodsAgreeOnLargerSets()
         QVERIFY(r.proven);
         QCOMPARE(r.chosen, *table);
     }
-    QVERIFY(both > 10);
+    QVERIFY(both > sets / 4);
 }
 
 // Catalogue-like sets too large for a proof at times: never below greedy.
