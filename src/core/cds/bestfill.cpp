@@ -27,22 +27,26 @@ constexpr qint64 kTableCells = qint64(600) << 20;
 // Exact totals are searched over choices of up to this many titles.
 constexpr int kExactMaxCount = 4;
 
-// The cancel flag on every call, the clock every few thousand.
+// The cancel flag on every call; the clock every few thousand calls of a
+// short step, or on every call of a long one (stoppedNow).
 class Watch {
 public:
     explicit Watch(const FillLimits& limits) : m_limits(limits) {}
-    bool stopped()
+    bool stopped() { return check(((++m_calls & 0xFFF) == 0)); }
+    bool stoppedNow() { return check(true); }
+
+private:
+    bool check(bool clock)
     {
         if (m_stopped)
             return true;
         if (m_limits.cancel && m_limits.cancel->load(std::memory_order_relaxed))
             m_stopped = true;
-        else if ((++m_calls & 0xFFF) == 0 && m_limits.deadline.hasExpired())
+        else if (clock && m_limits.deadline.hasExpired())
             m_stopped = true;
         return m_stopped;
     }
 
-private:
     const FillLimits& m_limits;
     quint32 m_calls = 0;
     bool m_stopped = false;
@@ -92,7 +96,7 @@ std::vector<int> improvedGreedy(std::span<const qint64> sizes, qint64 freeUnits,
     }
     const std::vector<int> bySize = largestFirst(sizes);
     // Each pass raises the total; the bound keeps a pathological set from looping long.
-    for (int pass = 0; pass < 10000 && total < freeUnits && !watch.stopped(); ++pass) {
+    for (int pass = 0; pass < 10000 && total < freeUnits && !watch.stoppedNow(); ++pass) {
         std::vector<qint64> outSizes; // ascending
         std::vector<int> outItems;
         for (auto it = bySize.rbegin(); it != bySize.rend(); ++it) {
@@ -190,7 +194,7 @@ std::optional<std::vector<int>> everyChoice(std::span<const qint64> sizes, qint6
         const int bit = std::countr_zero(k);
         const quint32 b = quint32(1) << bit;
         const qint64 size = sizes[size_t(n - 1 - bit)];
-        if ((k & 0xFFFF) == 0 && watch.stopped())
+        if ((k & 0xFFFF) == 0 && watch.stoppedNow())
             return std::nullopt;
         mask ^= b;
         sum += (mask & b) ? size : -size;
@@ -232,7 +236,7 @@ std::optional<std::vector<int>> halves(std::span<const qint64> sizes, qint64 fre
     std::vector<Part> second(size_t(1) << nb);
     second[0] = {0, 0, 0};
     for (quint32 m = 1; m < (quint32(1) << nb); ++m) {
-        if ((m & 0xFFFF) == 0 && watch.stopped())
+        if ((m & 0xFFFF) == 0 && watch.stoppedNow())
             return std::nullopt;
         const int bit = std::countr_zero(m);
         const Part& rest = second[m & (m - 1)];
@@ -257,7 +261,7 @@ std::optional<std::vector<int>> halves(std::span<const qint64> sizes, qint64 fre
     qint64 sumA = 0;
     for (quint64 k = 0; k < (quint64(1) << h); ++k) {
         if (k > 0) { // Gray code: one title of the first half in or out
-            if ((k & 0xFFFF) == 0 && watch.stopped())
+            if ((k & 0xFFFF) == 0 && watch.stoppedNow())
                 return std::nullopt;
             const int bit = std::countr_zero(k);
             const quint32 b = quint32(1) << bit;
@@ -338,7 +342,7 @@ std::optional<std::vector<int>> sumTable(std::span<const qint64> sizes, qint64 f
     Table t = emptyTable();
     checkpoints[size_t(blocks)] = t;
     for (int i = n - 1; i >= 0; --i) {
-        if (watch.stopped())
+        if (watch.stoppedNow())
             return std::nullopt;
         addTitle(t, i);
         if (i % block == 0)
@@ -357,7 +361,7 @@ std::optional<std::vector<int>> sumTable(std::span<const qint64> sizes, qint64 f
         const int last = std::min(n, first + block); // exclusive
         after[size_t(last - first - 1)] = checkpoints[size_t(j) + 1];
         for (int i = last - 1; i > first; --i) {
-            if (watch.stopped())
+            if (watch.stoppedNow())
                 return std::nullopt;
             after[size_t(i - first - 1)] = after[size_t(i - first)];
             addTitle(after[size_t(i - first - 1)], i);
@@ -491,7 +495,7 @@ FillResult BestFill(std::span<const qint64> sizes, qint64 freeUnits, const FillL
     using Method = std::optional<std::vector<int>> (*)(std::span<const qint64>, qint64, const FillLimits&);
     for (Method method :
          {fillmethods::everyChoice, fillmethods::exactTotal, fillmethods::halves, fillmethods::sumTable}) {
-        if (watch.stopped())
+        if (watch.stoppedNow())
             break;
         if (const std::optional<std::vector<int>> best = method(w, freeUnits, limits)) {
             take(*best);
