@@ -148,19 +148,25 @@ private slots:
         QCOMPARE(f.h->dialogs.texts("error"), QStringList{"Cannot add software in another software !!!"});
     }
 
-    // The one action is offered by each list's menu and takes that list's selection.
+    // The one action is offered by each list's menu, and its key works in each
+    // window; either way it takes that window's selection.
     void everyListOffersIt_data()
     {
         QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<bool>("byKey");
         QTest::addColumn<QStringList>("added");
-        QTest::newRow("software list") << WindowKind::Main << QStringList{"S30", "S40"};
-        QTest::newRow("Find results") << WindowKind::Find << QStringList{"M10", "M11"};
-        QTest::newRow("melodies") << WindowKind::Melodies << QStringList{"M10", "M11"};
+        for (const bool byKey : {false, true}) {
+            const char* how = byKey ? ", Ctrl+B" : ", menu";
+            QTest::addRow("software list%s", how) << WindowKind::Main << byKey << QStringList{"S30", "S40"};
+            QTest::addRow("Find results%s", how) << WindowKind::Find << byKey << QStringList{"M10", "M11"};
+            QTest::addRow("melodies%s", how) << WindowKind::Melodies << byKey << QStringList{"M10", "M11"};
+        }
     }
 
     void everyListOffersIt()
     {
         QFETCH(WindowKind, kind);
+        QFETCH(bool, byKey);
         QFETCH(QStringList, added);
         Fixture f;
         f.setCapacity(QStringLiteral("22"));
@@ -188,6 +194,16 @@ private slots:
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
         view->selectAll();
+        if (byKey) {
+            QSignalSpy done(f.runner(), &BestFillRunner::finished);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+            QVERIFY(done.wait(20000));
+            QStringList ids = f.h->rowIds();
+            ids.sort();
+            QCOMPARE(ids, added);
+            return;
+        }
 
         QMenu* menu = rightClickRow(view, 0);
         QVERIFY(menu);
