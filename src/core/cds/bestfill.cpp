@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <random>
 
 namespace lorvo {
 
@@ -83,18 +84,21 @@ std::vector<int> greedyChoice(std::span<const qint64> sizes, qint64 freeUnits)
     return chosen;
 }
 
-// The greedy choice, then exchanges while one raises the total: one more
-// title, one title for a larger one, or two more titles.
-std::vector<int> improvedGreedy(std::span<const qint64> sizes, qint64 freeUnits, Watch& watch)
+// From the titles in `order` each taken while it fits, exchanges while one
+// raises the total: one more title, one title for a larger one, or two more
+// titles. `bySize` is largestFirst(sizes).
+std::vector<int> exchanges(std::span<const qint64> sizes, qint64 freeUnits, const std::vector<int>& order,
+                           const std::vector<int>& bySize, Watch& watch)
 {
     const int n = int(sizes.size());
     std::vector<char> in(size_t(n), 0);
     qint64 total = 0;
-    for (int i : greedyChoice(sizes, freeUnits)) {
-        in[size_t(i)] = 1;
-        total += sizes[size_t(i)];
+    for (int i : order) {
+        if (sizes[size_t(i)] <= freeUnits - total) {
+            in[size_t(i)] = 1;
+            total += sizes[size_t(i)];
+        }
     }
-    const std::vector<int> bySize = largestFirst(sizes);
     // Each pass raises the total; the bound keeps a pathological set from looping long.
     for (int pass = 0; pass < 10000 && total < freeUnits && !watch.stoppedNow(); ++pass) {
         std::vector<qint64> outSizes; // ascending
@@ -158,6 +162,28 @@ std::vector<int> improvedGreedy(std::span<const qint64> sizes, qint64 freeUnits,
             chosen.push_back(i);
     }
     return chosen;
+}
+
+// Exchanges from the greedy choice, then from `restarts` random orders while
+// the clock allows, until the free space is reached exactly.
+constexpr int kRestarts = 64;
+std::vector<int> improvedGreedy(std::span<const qint64> sizes, qint64 freeUnits, Watch& watch, int restarts)
+{
+    const std::vector<int> bySize = largestFirst(sizes);
+    std::vector<int> best = exchanges(sizes, freeUnits, bySize, bySize, watch);
+    qint64 bestTotal = sumOf(sizes, best);
+    std::vector<int> order = bySize;
+    std::mt19937 rng(1); // the same answer every time for the same titles
+    for (int r = 0; r < restarts && bestTotal < freeUnits && !watch.stoppedNow(); ++r) {
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<int> c = exchanges(sizes, freeUnits, order, bySize, watch);
+        const qint64 total = sumOf(sizes, c);
+        if (total > bestTotal) {
+            best = std::move(c);
+            bestTotal = total;
+        }
+    }
+    return best;
 }
 
 // The least number of the largest titles whose sizes reach `freeUnits`; 0 when all of them do not.
@@ -491,7 +517,7 @@ FillResult BestFill(std::span<const qint64> sizes, qint64 freeUnits, const FillL
         return result;
     }
     Watch watch(limits);
-    take(improvedGreedy(w, freeUnits, watch));
+    take(improvedGreedy(w, freeUnits, watch, 0));
     using Method = std::optional<std::vector<int>> (*)(std::span<const qint64>, qint64, const FillLimits&);
     for (Method method :
          {fillmethods::everyChoice, fillmethods::exactTotal, fillmethods::halves, fillmethods::sumTable}) {
@@ -500,8 +526,15 @@ FillResult BestFill(std::span<const qint64> sizes, qint64 freeUnits, const FillL
         if (const std::optional<std::vector<int>> best = method(w, freeUnits, limits)) {
             take(*best);
             result.proven = true;
-            break;
+            return result;
         }
+    }
+    // Nothing proved: what time is left goes to fills from other starts.
+    if (!watch.stoppedNow()) {
+        const qint64 found = result.total;
+        const std::vector<int> more = improvedGreedy(w, freeUnits, watch, kRestarts);
+        if (sumOf(w, more) > found)
+            take(more);
     }
     result.cancelled = !result.proven && limits.cancel && limits.cancel->load();
     return result;
