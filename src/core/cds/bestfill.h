@@ -23,9 +23,10 @@
 //     (the smallest count whose largest sizes reach it) cannot. Counts are
 //     tried from k0 up; each count is searched over all choices in title
 //     order, so the first found is the earliest.
-// Until one of them proves an answer, the best of a greedy fill (largest
-// first) improved by exchanges stands; it is what a deadline or a cancel
-// leaves, and then the result says it is not proven.
+// Until one of them proves an answer, a greedy fill (largest first) improved
+// by exchanges stands; it is what a deadline or a cancel leaves. When every
+// method gives up, the time left goes to the same from random orders. The
+// result then says it is not proven.
 #include "core/cds/designedcd.h"
 
 #include <QDeadlineTimer>
