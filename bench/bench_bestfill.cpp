@@ -1,6 +1,8 @@
 // Best Fill against its floor, the greedy fill (largest first) of the same
-// titles: 1 000 and 10 000 titles of the synthetic catalogue's sizes against
-// 700 Mb free, each set timed for both in alternation (processor time), the
+// titles: in the real main window, from Ctrl+B on 1 000 selected titles of
+// 100 000 until the CD's list has painted them; in core, 1 000 and 10 000
+// titles of the synthetic catalogue's sizes against 700 Mb free, each set
+// timed for both in alternation (processor time of the whole process), the
 // memory the search takes beyond what it was given, and over 1 000 random
 // sets the free space each leaves.
 #include "benchsupport.h"
@@ -9,8 +11,18 @@
 #include "core/catalogue/records.h"
 #include "core/cds/bestfill.h"
 #include "core/text/numbers.h"
+#include "gui/cds/bestfillrunner.h"
+#include "gui/cds/cdsetwidget.h"
+#include "gui/common/titlelistview.h"
+#include "gui/main/mainwindow.h"
+#include "models/softwarelistmodel.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QUndoStack>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -224,6 +236,84 @@ void compareOnRandomSets()
     report(f);
 }
 
+// The main window over 100 000 titles in one category.
+struct Window {
+    SilentDialogs dialogs;
+    std::unique_ptr<TfrmMain> main;
+};
+
+Window& window()
+{
+    static Window w = [] {
+        Window w;
+        w.main = std::make_unique<TfrmMain>(
+            oneCategoryCatalogue(100000), w.dialogs, [] { return QDate(2024, 1, 1); }, nullptr, '.');
+        w.main->show();
+        QCoreApplication::processEvents();
+        return w;
+    }();
+    return w;
+}
+
+// Ctrl+B on `count` random rows of the software list until the CD's list has
+// painted what was added, against the greedy fill of the same titles.
+void timeInWindow(int count, double limitMs)
+{
+    const QString name = QStringLiteral("Best Fill in the window, %1 of 100 000 titles, to painted CD list").arg(count);
+    if (!wanted(name))
+        return;
+    Window& w = window();
+    CDSetWidget* cds = w.main->cdSet();
+    auto* runner = cds->findChild<BestFillRunner*>();
+    QAction* bestFill = w.main->action(QStringLiteral("actBestFill"));
+    TitleListView* list = w.main->softwareList();
+    const PaintCounter painted(paintedPart(w.main->findChild<QWidget*>(QStringLiteral("lvCD1"))));
+    std::mt19937_64 rng(99);
+    std::uniform_int_distribution<int> row(0, w.main->softwareModel()->rowCount() - 1);
+    std::vector<qint64> sizes;
+    // Each pair its own selection, on an empty CD.
+    const auto prepare = [&] {
+        while (cds->historyOf(0)->canUndo())
+            cds->historyOf(0)->undo();
+        QItemSelection selection;
+        for (int i = 0; i < count; ++i) {
+            const QModelIndex at = w.main->softwareModel()->index(row(rng), 0);
+            selection.select(at, at);
+        }
+        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        sizes = fillCandidates(w.main->selectedSoftwareTitles(), {}, '.').sizes;
+        QCoreApplication::processEvents();
+    };
+    const auto work = [&] {
+        const int before = painted.paints();
+        bestFill->trigger();
+        // Spinning, not sleeping: the processor time must hold the wait.
+        while (runner->running())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        painted.waitForPaintAfter(before);
+    };
+    Figure f = pairedFigure(
+        name, std::nullopt, 15, work, [&] { benchmark::DoNotOptimize(greedyFill(sizes, kFree)); }, prepare);
+    f.detail = QStringLiteral("cpu %1 / %2 ms (greedy), wall ratio %3, %4 pairs; limit %5 ms on the processor time")
+                   .arg(f.workMs, 0, 'f', 2)
+                   .arg(f.floorMs, 0, 'f', 3)
+                   .arg(f.wallRatio, 0, 'f', 1)
+                   .arg(f.pairs)
+                   .arg(limitMs);
+    report(f);
+    Figure ms = f;
+    ms.name = QStringLiteral("  the same in ms");
+    ms.unit = QStringLiteral(" ms");
+    ms.ratio = f.workMs;
+    ms.limit = limitMs;
+    report(ms);
+    if (cds->cd(0).rows.empty()) {
+        std::fprintf(stderr, "nothing was added\n");
+        std::exit(1);
+    }
+    failOnMessages(w.dialogs);
+}
+
 void registerRuns()
 {
     for (int count : {1000, 10000}) {
@@ -247,12 +337,17 @@ void registerRuns()
 int main(int argc, char** argv)
 {
     Program program;
-    program.prepare = readCatalogueSizes;
+    program.prepare = [] {
+        readCatalogueSizes();
+        window();
+    };
     program.registerRuns = registerRuns;
     program.table = [] {
+        timeInWindow(1000, 150);
         timeSets(1000, 150);
         timeSets(10000, 2000);
         compareOnRandomSets();
     };
-    return benchMain(argc, argv, App::Core, program);
+    program.finish = [] { window().main.reset(); };
+    return benchMain(argc, argv, App::Gui, program);
 }
