@@ -10,13 +10,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build/rel}
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVO_BUILD_TESTS=OFF -DLORVO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_catalogue bench_find bench_fitmarks bench_mainlist bench_melody bench_picture bench_remarks bench_savedcd bench_startup lorvo-startprobe
+cmake --build "$build" --target bench_bestfill bench_catalogue bench_find bench_fitmarks bench_mainlist bench_melody bench_picture bench_remarks bench_savedcd bench_startup lorvo-startprobe
 
 export QT_QPA_PLATFORM=offscreen
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo "?")
-for b in bench_catalogue bench_savedcd bench_picture bench_fitmarks bench_mainlist bench_find bench_melody bench_remarks bench_startup; do
+for b in bench_bestfill bench_catalogue bench_savedcd bench_picture bench_fitmarks bench_mainlist bench_find bench_melody bench_remarks bench_startup; do
   echo "running $b ..." >&2
   "$build/bin/$b" --table | grep '^ROW|' >>"$rows"
 done

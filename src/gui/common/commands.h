@@ -61,7 +61,10 @@ inline constexpr Command kFindCommands[] = {
 // The main window's commands that no bar shows: they sit in the context menus
 // of the designed CDs (the undo and redo actions take the text of the step
 // they undo, "Undo Add") and switch between the CDs from anywhere in the window.
+// Best Fill sits in the menus of the lists of titles, the Find and Melodies
+// windows' included.
 inline constexpr Command kMainMenuCommands[] = {
+    {"actBestFill", "Best Fill", Image::None, QKeySequence::UnknownKey, "Ctrl+B"},
     {"actRename", "Rename", Image::None, QKeySequence::UnknownKey, "F2"},
     {"actUndo", "Undo", Image::None, QKeySequence::UnknownKey, "Ctrl+Z"},
     {"actRedo", "Redo", Image::None, QKeySequence::UnknownKey, "Ctrl+Shift+Z; Ctrl+Y"},

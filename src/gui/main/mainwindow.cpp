@@ -4,6 +4,7 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "gui/cds/bestfillrunner.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/accessibility.h"
 #include "gui/common/busycursor.h"
@@ -27,6 +28,7 @@
 #include "version/version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -75,7 +77,7 @@ constexpr int kFilterMaxLength = 58;
 constexpr qint64 kListAfterFirstPaintBytes = qint64(64) << 20;
 
 // The commands of each list's context menu, in menu order ("": a separator).
-constexpr const char* kSoftwareListMenu[] = {"btnAdd", "btnView"};
+constexpr const char* kSoftwareListMenu[] = {"btnAdd", "actBestFill", "btnView"};
 constexpr const char* kSoftwareSortMenu[] = {"btnSortCodeAsc", "btnSortCodeDesc"};
 constexpr const char* kCDListMenu[] = {"btnRemove", "btnView", "", "actUndo", "actRedo"};
 constexpr const char* kCDTreeMenu[] = {"btnRemove", "btnView", "btnDir", "actRename", "", "actUndo", "actRedo"};
@@ -276,6 +278,7 @@ void TfrmMain::buildCommandBar(QToolBar* bar)
     connect(find, &QAction::triggered, this, [this] {
         auto* frmFind = new TfrmFind(m_catalogue, m_dialogs, m_sep,
                                      [this](const std::vector<CDRow>& rows) { m_cdSet->addTitles(rows); });
+        frmFind->shareCommand(action(QStringLiteral("actBestFill")));
         // It goes when the program ends: it must never add to designed CDs that are gone.
         connect(this, &QObject::destroyed, frmFind, [frmFind] { delete frmFind; });
         frmFind->show();
@@ -433,6 +436,13 @@ void TfrmMain::addMenuCommands()
     connect(cds, &CDSetWidget::viewModeChanged, rename,
             [rename](ViewMode mode) { rename->setVisible(mode == ViewMode::Tree); });
     connect(rename, &QAction::triggered, cds, &CDSetWidget::renameSelected);
+    // Best Fill: one action for every list that offers it; one search at a time.
+    QAction* bestFill = make("actBestFill");
+    m_bestFill = new BestFillRunner(
+        cds, m_dialogs, [this](const QString& text) { showHint(text); }, this);
+    connect(bestFill, &QAction::triggered, this, &TfrmMain::bestFillSelectedTitles);
+    connect(m_bestFill, &BestFillRunner::runningChanged, bestFill,
+            [bestFill](bool running) { bestFill->setEnabled(!running); });
     // The CD tabs from anywhere in the window.
     connect(make("actNextCD"), &QAction::triggered, cds, [cds] { cds->showNextCD(1); });
     connect(make("actPreviousCD"), &QAction::triggered, cds, [cds] { cds->showNextCD(-1); });
@@ -458,6 +468,19 @@ void TfrmMain::refreshFitMarks(int index, std::optional<qint64> freeUnits)
 void TfrmMain::addSelectedTitles()
 {
     m_cdSet->addTitles(selectedSoftwareTitles());
+}
+
+void TfrmMain::bestFillSelectedTitles()
+{
+    // The one action serves the Find and Melodies windows too: the window it
+    // was used in gives the titles (a context menu leaves its window active).
+    QWidget* active = QApplication::activeWindow();
+    if (auto* find = qobject_cast<TfrmFind*>(active))
+        m_bestFill->start(find->selectedTitles());
+    else if (auto* melodies = qobject_cast<TfrmMelody*>(active))
+        m_bestFill->start(melodies->selectedTitles());
+    else
+        m_bestFill->start(selectedSoftwareTitles());
 }
 
 void TfrmMain::readDefaultCapacity()
@@ -754,6 +777,7 @@ MelodyWindowContext TfrmMain::melodyWindowContext()
     context.dialogs = &m_dialogs;
     context.decimalSeparator = m_sep;
     context.addTitles = [this](const std::vector<CDRow>& rows) { m_cdSet->addTitles(rows); };
+    context.bestFill = action(QStringLiteral("actBestFill"));
     context.owner = this;
     return context;
 }

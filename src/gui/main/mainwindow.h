@@ -24,6 +24,7 @@ class QTreeView;
 
 namespace lorvo {
 
+class BestFillRunner;
 class CDSetWidget;
 class Dialogs;
 class DetailsPanel;
@@ -79,6 +80,9 @@ public slots:
     // Add: the software list's selected titles go to the current designed CD
     // (button, Enter, double click, a drop from the list on a CD view).
     virtual void addSelectedTitles();
+    // Best Fill: of the selected titles of the software list (or of the Find
+    // or Melodies window it was used in), the ones that fill the current CD best.
+    void bestFillSelectedTitles();
     // View command (the View button, Space on the software list and on the CD
     // views): opens a Melodies window for the album selected in the software
     // list or on the current designed CD, or drops the View menu down when
@@ -151,6 +155,7 @@ private:
     QLabel* m_filePanel = nullptr; // the status bar's second panel: the current CD's file
     CDSetWidget* m_cdSet = nullptr;
     std::unique_ptr<SavedCDCommands> m_savedCDs;
+    BestFillRunner* m_bestFill = nullptr; // owned by the CD set
     // The software codes on the CD the fit marks were last worked out for;
     // read again only when its titles change or another CD becomes current.
     int m_fitIndex = -1;

@@ -147,8 +147,16 @@ void TfrmFind::buildLayout()
     connect(m_lvResult, &TitleListView::addRequested, this, &TfrmFind::btnAddClick);
     static const std::vector<int> sortColumns = orderColumns(kResultOrders);
     setSortableListMenus(
-        m_lvResult, [this] { return commandActions(this, kResultsMenu); }, sortColumns,
-        [this](int column) { lvResultColumnClick(column); });
+        m_lvResult,
+        [this] {
+            std::vector<QAction*> actions = commandActions(this, kResultsMenu);
+            for (const QPointer<QAction>& shared : m_sharedCommands) {
+                if (shared)
+                    actions.push_back(shared);
+            }
+            return actions;
+        },
+        sortColumns, [this](int column) { lvResultColumnClick(column); });
     resultsLayout->addWidget(m_lvResult, 1);
 
     auto* itemsRow = new QHBoxLayout;
@@ -257,6 +265,14 @@ void TfrmFind::rgTypeClick()
 std::vector<CDRow> TfrmFind::selectedTitles() const
 {
     return m_model->titleRows(m_lvResult->selectionModel()->selectedRows(FindResultsModel::Title));
+}
+
+void TfrmFind::shareCommand(QAction* command)
+{
+    if (!command)
+        return;
+    addAction(command);
+    m_sharedCommands.emplace_back(command);
 }
 
 void TfrmFind::btnAddClick()

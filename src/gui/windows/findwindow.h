@@ -9,6 +9,7 @@
 #include "core/search/titlesearch.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // The selected rows of the results list in display order, as a designed
     // CD holds them.
     std::vector<CDRow> selectedTitles() const;
+    // A command of the main window offered here too: its keys work in this
+    // window and the results list's menu shows it after Add.
+    void shareCommand(QAction* command);
 
     // The searches: fill the results list and return the number of rows
     // listed; nothing when a catalogue file failed (the error box has been
@@ -75,6 +79,7 @@ private:
     Dialogs& m_dialogs;
     char m_sep;
     AddTitles m_addTitles;
+    std::vector<QPointer<QAction>> m_sharedCommands; // owned by the main window
     bool m_centred = false;
 
     FindResultsModel* m_model = nullptr;

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -98,10 +99,18 @@ TfrmMelody::TfrmMelody(const MelodyWindowContext& context) : QWidget(context.own
     addAction(add);
     connect(add, &QAction::triggered, this, &TfrmMelody::btnAddClick);
     connect(m_btnAdd, &QPushButton::clicked, add, &QAction::trigger);
+    if (context.bestFill)
+        addAction(context.bestFill); // its keys work here too
     static const std::vector<int> sortColumns = orderColumns(kMelodyOrders);
     setSortableListMenus(
-        m_lvMelody, [this] { return commandActions(this, kMelodyListMenu); }, sortColumns,
-        [this](int column) { lvMelodyColumnClick(column); });
+        m_lvMelody,
+        [this, bestFill = QPointer<QAction>(context.bestFill)] {
+            std::vector<QAction*> actions = commandActions(this, kMelodyListMenu);
+            if (bestFill)
+                actions.push_back(bestFill);
+            return actions;
+        },
+        sortColumns, [this](int column) { lvMelodyColumnClick(column); });
     connect(m_btnClose, &QPushButton::clicked, this, &TfrmMelody::btnCloseClick);
     connect(m_lvMelody, &TitleListView::addRequested, this, &TfrmMelody::btnAddClick);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMelody::lvMelodyColumnClick);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,8 @@ struct MelodyWindowContext {
     char decimalSeparator = '.';
     // The add routine of the designed CDs, given the rows to add in display order.
     std::function<void(const std::vector<CDRow>&)> addTitles;
+    // The main window's Best Fill, for the list's menu and its keys (may be null).
+    QAction* bestFill = nullptr;
     QWidget* owner = nullptr; // owns the windows and parents the error boxes
 };
 

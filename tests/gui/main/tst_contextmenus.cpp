@@ -100,16 +100,16 @@ private slots:
         QTest::addColumn<bool>("treeMode");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("software list") << WindowKind::Main << "lvMain" << false
-                                       << QStringList{"btnAdd", "popView", "-", "mnuSortBy"};
+                                       << QStringList{"btnAdd", "actBestFill", "popView", "-", "mnuSortBy"};
         QTest::newRow("CD list") << WindowKind::Main << "lvCD1" << false
                                  << QStringList{"btnRemove", "popView", "-", "actUndo", "actRedo", "-", "mnuSortBy"};
         QTest::newRow("CD tree") << WindowKind::Main << "tvCD1" << true
                                  << QStringList{"btnRemove", "popView", "btnDir", "actRename",
                                                 "-",         "actUndo", "actRedo"};
         QTest::newRow("Find results") << WindowKind::Find << "lvResult" << false
-                                      << QStringList{"btnAdd", "-", "mnuSortBy"};
+                                      << QStringList{"btnAdd", "actBestFill", "-", "mnuSortBy"};
         QTest::newRow("melodies") << WindowKind::Melodies << "lvMelody" << false
-                                  << QStringList{"btnAdd", "-", "mnuSortBy"};
+                                  << QStringList{"btnAdd", "actBestFill", "-", "mnuSortBy"};
     }
 
     void menuHoldsTheWindowsCommands()
@@ -135,7 +135,9 @@ private slots:
             // View comes with its menu (Software List, Designed CD), as on its button.
             if (a->isSeparator() || (a->menu() && a->objectName() != QLatin1String("btnView")))
                 continue;
-            QCOMPARE(window->findChild<QAction*>(a->objectName(), Qt::FindDirectChildrenOnly), a);
+            // Best Fill is the main window's one action, shared by the other windows' lists.
+            const QObject* owner = a->objectName() == QLatin1String("actBestFill") ? &f.h->w() : window;
+            QCOMPARE(owner->findChild<QAction*>(a->objectName(), Qt::FindDirectChildrenOnly), a);
             QVERIFY2(a->isEnabled() || a->objectName() == QLatin1String("actRedo"), qPrintable(a->objectName()));
         }
         menu->close();
