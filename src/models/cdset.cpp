@@ -58,9 +58,9 @@ SizeAmount CDSet::freeSpace(int index) const
     return FreeSpace(c.rows, qint64(c.cdCapacity) * kUnitsPerMb, m_sep);
 }
 
-AddReport CDSet::add(int index, const std::vector<CDRow>& candidates, CDNode* selected)
+AddReport CDSet::add(int index, const std::vector<CDRow>& candidates, CDNode* selected, AddTarget targetRule)
 {
-    AddReport report = AddToCD(edit(index), candidates, m_mode, selected, m_sep);
+    AddReport report = AddToCD(edit(index), candidates, m_mode, selected, m_sep, targetRule);
     if (report.added > 0)
         emit contentChanged(index);
     return report;

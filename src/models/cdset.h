@@ -48,7 +48,8 @@ public:
     // Capacity minus the sizes, or why there is none.
     SizeAmount freeSpace(int index) const;
 
-    AddReport add(int index, const std::vector<CDRow>& candidates, CDNode* selected);
+    AddReport add(int index, const std::vector<CDRow>& candidates, CDNode* selected,
+                  AddTarget targetRule = AddTarget::FollowAdded);
     void removeRows(int index, const std::vector<int>& rows);
     bool removeNode(int index, CDNode* node);
     // New: no rows, a lone root, the default label, no file name.

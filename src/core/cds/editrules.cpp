@@ -8,7 +8,8 @@
 
 namespace lorvo {
 
-AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep)
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep,
+                  AddTarget targetRule)
 {
     AddReport report;
     if (candidates.empty())
@@ -34,7 +35,7 @@ AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode
         }
         CDNode* node = cd.tree.addChild(parent, candidate.title, candidate.id);
         insertRow(cd, candidate, sep);
-        if (mode == ViewMode::Tree)
+        if (mode == ViewMode::Tree && targetRule == AddTarget::FollowAdded)
             target = node; // the new node is selected before the next candidate is tried
         ++report.added;
         report.lastAddedId = candidate.id;

@@ -25,7 +25,11 @@ struct AddReport {
 // also when an earlier candidate of the same call put it
 // there. A `selected` node of another tree counts as no selection. A tree
 // without a root is given one (carrying cdLabel) first.
-AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep);
+// With AddTarget::Keep, tree mode puts every candidate under `selected`
+// instead (for commands that place a set of titles in one directory at once).
+enum class AddTarget { FollowAdded, Keep };
+AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep,
+                  AddTarget targetRule = AddTarget::FollowAdded);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
 // without a node is still removed. Indexes out of range are ignored; a row

@@ -104,7 +104,7 @@ void BestFillRunner::apply()
         std::vector<CDRow> rows;
         for (int i : m_result.chosen)
             rows.push_back(m_candidates.rows[size_t(i)]);
-        m_cds->addTitles(rows);
+        m_cds->addTitles(rows, AddTarget::Keep); // all into the selected directory, as one step
         QString text = QStringLiteral("Best Fill added %1 %2, %3 Mb")
                            .arg(rows.size())
                            .arg(rows.size() == 1 ? QStringLiteral("title") : QStringLiteral("titles"))

@@ -500,7 +500,7 @@ void CDSetWidget::expandAll(int index)
 
 // ---------------------------------------------------------------- commands
 
-void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
+void CDSetWidget::addTitles(const std::vector<CDRow>& candidates, AddTarget targetRule)
 {
     if (candidates.empty())
         return;
@@ -508,7 +508,8 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
     const ViewMode mode = m_set->viewMode();
     CDSnapshot before = snapshot(i);
     m_quietFreeSpace = true;
-    const AddReport report = m_set->add(i, candidates, mode == ViewMode::Tree ? selectedNode(i) : nullptr);
+    CDNode* const selected = mode == ViewMode::Tree ? selectedNode(i) : nullptr;
+    const AddReport report = m_set->add(i, candidates, selected, targetRule);
     m_quietFreeSpace = false;
     if (report.added > 0) {
         // The whole tree opens, a directory the user had closed included.
@@ -516,7 +517,7 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates)
         if (mode == ViewMode::List)
             selectRows(i, {FindRowByID(cd(i).rows, report.lastAddedId)});
         else
-            selectNode(i, report.lastAddedNode);
+            selectNode(i, targetRule == AddTarget::Keep && selected ? selected : report.lastAddedNode);
         recordStep(i, QStringLiteral("Add"), std::move(before));
     }
     for (const AddRefusal& refusal : report.refusals) {

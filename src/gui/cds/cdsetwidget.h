@@ -5,6 +5,7 @@
 // It owns the CD set and every widget that shows it; the window talks to it
 // through the commands and signals below, never to its inner widgets.
 #include "core/cds/designedcd.h"
+#include "core/cds/editrules.h"
 #include "core/savedcd/savedcdreader.h"
 #include "core/savedcd/savedcdwriter.h"
 #include "models/cdhistory.h"
@@ -85,7 +86,10 @@ public:
 
 public slots:
     // The add routine of every window; nothing at all for no candidates.
-    void addTitles(const std::vector<lorvo::CDRow>& candidates);
+    // Adds under the add rules; in tree mode AddTarget::Keep puts them all in
+    // the selected directory, which stays selected.
+    void addTitles(const std::vector<lorvo::CDRow>& candidates,
+                   lorvo::AddTarget targetRule = lorvo::AddTarget::FollowAdded);
     void removeSelected();
     void newCD();
     void setViewMode(lorvo::ViewMode mode);

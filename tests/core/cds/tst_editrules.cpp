@@ -74,6 +74,7 @@ private slots:
     void addToCD_data();
     void addToCD();
     void addThreeInListMode();
+    void addKeepingTheTarget();
     void sameTitleOnTwoCDs();
     void addWithoutRootGivesRoot();
     void addedRowTakesItsSortedPlace();
@@ -171,6 +172,19 @@ void TstEditRules::addThreeInListMode()
     QCOMPARE(node->image(), kImageSoftware);
     // The add does not check the capacity: the CD may be overfull.
     QCOMPARE(FreeSpace(cd.rows, qint64(cd.cdCapacity) * kUnitsPerMb, '.').value(), std::optional<qint64>(-257500));
+}
+
+void TstEditRules::addKeepingTheTarget()
+{
+    // Every candidate goes into the directory; duplicates are still refused.
+    DesignedCD cd;
+    setUp(cd);
+    const AddReport report =
+        AddToCD(cd, titles({"S1", "S2", "S1", "S3"}), ViewMode::Tree, cd.tree.FindNodeByID("D1"), '.', AddTarget::Keep);
+    QCOMPARE(report.added, 3);
+    QCOMPARE(refusals(report), QByteArray("dup:Title S1"));
+    QCOMPARE(shape(cd.tree), QByteArray("R[D1[S1,S2,S3]]"));
+    QVERIFY(inStep(cd));
 }
 
 void TstEditRules::sameTitleOnTwoCDs()

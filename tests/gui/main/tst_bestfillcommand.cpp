@@ -119,9 +119,8 @@ private slots:
         QCOMPARE(f.h->rowIds(), before);
     }
 
-    // In tree mode the titles go where Add puts them: under the selected
-    // directory, each new title then being the selection, so a second one is
-    // refused as a title inside a title.
+    // In tree mode the titles go where Add puts them, under the selected
+    // directory: all of them, as one step, the directory staying selected.
     void treeModeAddsAsAddDoes()
     {
         Fixture f;
@@ -144,8 +143,13 @@ private slots:
         f.setCapacity(QStringLiteral("22"));
         f.h->selectNode(games);
         QVERIFY(f.bestFill());
-        QCOMPARE(f.h->treeText(), QStringLiteral("Untitled1:R{Games:D1{DOOM:S30}}"));
-        QCOMPARE(f.h->dialogs.texts("error"), QStringList{"Cannot add software in another software !!!"});
+        // DOOM 9.5 and alpha 12.3456 make the best fill of 22.
+        QCOMPARE(f.h->treeText(), QStringLiteral("Untitled1:R{Games:D1{DOOM:S30,alpha:S40}}"));
+        QCOMPARE(f.h->dialogs.kinds(), QStringList{});
+        QCOMPARE(f.h->selectedNodeId(), QByteArray("D1"));
+        QCOMPARE(f.history()->undoText(), QStringLiteral("Add"));
+        f.history()->undo(); // one step takes both away
+        QCOMPARE(f.h->treeText(), QStringLiteral("Untitled1:R{Games:D1}"));
     }
 
     // The one action is offered by each list's menu, and its key works in each
