@@ -3,7 +3,7 @@
 // and floor alternating. The keystroke figures here are the core's scan alone;
 // bench_mainlist times the whole keystroke up to the repainted list.
 #include "benchsupport.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 
 #include "core/catalogue/catalogue.h"
 

@@ -5,7 +5,7 @@
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "core/search/titlesearch.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"

@@ -8,7 +8,7 @@
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "gui/common/titlelistview.h"
 #include "gui/main/mainwindow.h"
 #include "models/softwarelistmodel.h"

@@ -8,7 +8,7 @@
 // time. The catalogue is made once by the catalogue maker's synthetic options
 // (100 albums in one album category, 10 000 melodies each).
 #include "benchsupport.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 
 #include "core/albums/albums.h"
 #include "core/catalogue/catalogue.h"

@@ -5,7 +5,7 @@
 // alone (read, parse, catalogue check) stands beside it. The catalogue check
 // reads each file once for all ids.
 #include "benchsupport.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 
 #include "core/catalogue/catalogue.h"
 #include "core/savedcd/savedcdreader.h"

@@ -3,7 +3,7 @@
 // template so that a hot loop's per-record work is inlined into it.
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/fileread.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "platform/filewindow.h"
 #include "platform/positionedread.h"
 

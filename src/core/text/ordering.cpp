@@ -1,10 +1,13 @@
 #include "core/text/ordering.h"
 
+#include "core/text/scanthreads.h"
+
 #include "core/text/codec.h"
 
 #include <QCollator>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -180,100 +183,120 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
             begin = end;
         }
     }
-    while (!pending.empty()) {
-        const Range r = pending.back();
-        pending.pop_back();
-        TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
-        TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
-        const size_t n = r.end - r.begin;
-        const qint32 blockStart = r.depth - r.depth % kBlock;
-        if (r.depth > 0 && r.depth == blockStart) {
-            // Past the windows read so far: the next ones, for this range only.
-            for (size_t i = 0; i < n; ++i) {
-                for (int w = 0; w < kWindows; ++w)
-                    a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
-            }
-        }
-        const int window = (r.depth - blockStart) / 8;
-        if (n <= kSmall) {
-            // The texts are equal up to r.depth: compare the windows from
-            // there, then the bytes past them eight at a time; a text that
-            // ends first is smaller.
-            auto less = [&](const TextItem& x, const TextItem& y) {
-                for (int w = window; w < kWindows; ++w) {
-                    if (x.key[w] != y.key[w])
-                        return x.key[w] < y.key[w];
+    // Sorts the ranges of a work list and of what they split into. Ranges
+    // never overlap, so several threads may each drain a list of their own.
+    auto drain = [&](std::vector<Range>& pending) {
+        while (!pending.empty()) {
+            const Range r = pending.back();
+            pending.pop_back();
+            TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
+            TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
+            const size_t n = r.end - r.begin;
+            const qint32 blockStart = r.depth - r.depth % kBlock;
+            if (r.depth > 0 && r.depth == blockStart) {
+                // Past the windows read so far: the next ones, for this range only.
+                for (size_t i = 0; i < n; ++i) {
+                    for (int w = 0; w < kWindows; ++w)
+                        a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
                 }
-                for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
-                    const quint64 a = windowAt(pool + x.offset, x.length, from);
-                    const quint64 b = windowAt(pool + y.offset, y.length, from);
-                    if (a != b)
-                        return a < b;
-                }
-                return x.length < y.length;
-            };
-            for (size_t i = 1; i < n; ++i) {
-                const TextItem moving = a[i];
-                size_t j = i;
-                for (; j > 0 && less(moving, a[j - 1]); --j)
-                    a[j] = a[j - 1];
-                a[j] = moving;
             }
-            settle(a, r.begin, n);
-            continue;
-        }
-        if (r.depth % 8 == 0) {
-            // Equal titles: a whole window alike in every text and no text
-            // ending inside it is passed in one step.
-            const quint64 first = a[0].key[window];
-            size_t same = 0;
-            while (same < n && a[same].key[window] == first && a[same].length >= r.depth + 8)
-                ++same;
-            if (same == n) {
-                pending.push_back({r.begin, r.end, r.depth + 8, r.inScratch});
+            const int window = (r.depth - blockStart) / 8;
+            if (n <= kSmall) {
+                // The texts are equal up to r.depth: compare the windows from
+                // there, then the bytes past them eight at a time; a text that
+                // ends first is smaller.
+                auto less = [&](const TextItem& x, const TextItem& y) {
+                    for (int w = window; w < kWindows; ++w) {
+                        if (x.key[w] != y.key[w])
+                            return x.key[w] < y.key[w];
+                    }
+                    for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
+                        const quint64 a = windowAt(pool + x.offset, x.length, from);
+                        const quint64 b = windowAt(pool + y.offset, y.length, from);
+                        if (a != b)
+                            return a < b;
+                    }
+                    return x.length < y.length;
+                };
+                for (size_t i = 1; i < n; ++i) {
+                    const TextItem moving = a[i];
+                    size_t j = i;
+                    for (; j > 0 && less(moving, a[j - 1]); --j)
+                        a[j] = a[j - 1];
+                    a[j] = moving;
+                }
+                settle(a, r.begin, n);
                 continue;
             }
+            if (r.depth % 8 == 0) {
+                // Equal titles: a whole window alike in every text and no text
+                // ending inside it is passed in one step.
+                const quint64 first = a[0].key[window];
+                size_t same = 0;
+                while (same < n && a[same].key[window] == first && a[same].length >= r.depth + 8)
+                    ++same;
+                if (same == n) {
+                    pending.push_back({r.begin, r.end, r.depth + 8, r.inScratch});
+                    continue;
+                }
+            }
+            const int shift = 56 - 8 * (r.depth % 8);
+            // Bucket 0: the texts that end here; bucket 1 + rank: the others.
+            auto bucketOf = [&](const TextItem& t) {
+                return r.depth < t.length ? 1 + quint32((t.key[window] >> shift) & 0xFF) : 0;
+            };
+            // Texts that share a long beginning are alike at many bytes in a row:
+            // that needs no counting and nothing moves.
+            const quint32 firstBucket = bucketOf(a[0]);
+            size_t alike = 1;
+            while (alike < n && bucketOf(a[alike]) == firstBucket)
+                ++alike;
+            if (alike == n) {
+                if (firstBucket != 0)
+                    pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
+                else
+                    settle(a, r.begin, n); // all ended here: equal, in their current order
+                continue;
+            }
+            std::array<quint32, 257> end{}; // counts, then where each bucket ends
+            end[firstBucket] = quint32(alike);
+            for (size_t i = alike; i < n; ++i)
+                ++end[bucketOf(a[i])];
+            std::array<quint32, 257> next; // where the next item of each bucket goes
+            quint32 sum = 0;
+            for (size_t b = 0; b < 257; ++b) {
+                next[b] = sum;
+                sum += end[b];
+                end[b] = sum;
+            }
+            for (size_t i = 0; i < n; ++i)
+                out[next[bucketOf(a[i])]++] = a[i];
+            for (size_t b = 0; b < 257; ++b) {
+                const quint32 begin = b == 0 ? 0 : end[b - 1];
+                const quint32 count = end[b] - begin;
+                if (b == 0 || count == 1)
+                    settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
+                else if (count > 1)
+                    pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
+            }
         }
-        const int shift = 56 - 8 * (r.depth % 8);
-        // Bucket 0: the texts that end here; bucket 1 + rank: the others.
-        auto bucketOf = [&](const TextItem& t) {
-            return r.depth < t.length ? 1 + quint32((t.key[window] >> shift) & 0xFF) : 0;
-        };
-        // Texts that share a long beginning are alike at many bytes in a row:
-        // that needs no counting and nothing moves.
-        const quint32 firstBucket = bucketOf(a[0]);
-        size_t alike = 1;
-        while (alike < n && bucketOf(a[alike]) == firstBucket)
-            ++alike;
-        if (alike == n) {
-            if (firstBucket != 0)
-                pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
-            else
-                settle(a, r.begin, n); // all ended here: equal, in their current order
-            continue;
-        }
-        std::array<quint32, 257> end{}; // counts, then where each bucket ends
-        end[firstBucket] = quint32(alike);
-        for (size_t i = alike; i < n; ++i)
-            ++end[bucketOf(a[i])];
-        std::array<quint32, 257> next; // where the next item of each bucket goes
-        quint32 sum = 0;
-        for (size_t b = 0; b < 257; ++b) {
-            next[b] = sum;
-            sum += end[b];
-            end[b] = sum;
-        }
-        for (size_t i = 0; i < n; ++i)
-            out[next[bucketOf(a[i])]++] = a[i];
-        for (size_t b = 0; b < 257; ++b) {
-            const quint32 begin = b == 0 ? 0 : end[b - 1];
-            const quint32 count = end[b] - begin;
-            if (b == 0 || count == 1)
-                settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
-            else if (count > 1)
-                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
-        }
+    };
+    if (size < kWideStart || scanThreads() <= 1) {
+        drain(pending);
+        return;
     }
+    // After the wide pass: the buckets shared between the threads, the
+    // largest first so that no thread is left with a big one at the end.
+    std::sort(pending.begin(), pending.end(),
+              [](const Range& x, const Range& y) { return x.end - x.begin > y.end - y.begin; });
+    std::atomic<size_t> next{0};
+    runOnScanThreads(scanThreads(), [&](int) {
+        std::vector<Range> own;
+        for (size_t i = next++; i < pending.size(); i = next++) {
+            own.push_back(pending[i]);
+            drain(own);
+        }
+    });
 }
 
 // Both tables leave the ASCII bytes as they are: only bytes with the high
@@ -431,16 +454,13 @@ void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, boo
     // every bit reverses it while equal numbers stay equal (and stable).
     const quint64 flip = descending ? ~(quint64(1) << 63) : quint64(1) << 63;
     const size_t n = order.size();
-    // Fresh memory each time, unlike the texts': the system hands it out
-    // cleared and in the cache, which measured faster than memory kept from
-    // the last sort (for texts, keeping it measured faster).
-    LargeArray<quint32> positions;
-    const quint32* positionOf = positionsOf(order, positions);
-    LargeArray<NumberItem> memory(n);
-    NumberItem* const items = memory.data();
+    // The memory of the last sort is used again: fresh memory would be
+    // faulted in page by page on every sort, the first one above all.
+    const quint32* positionOf = positionsOf(order, m_positions);
+    NumberItem* const items = roomFor(m_numbers, n);
     for (size_t item = 0; item < n; ++item)
         items[positionOf[item]] = {quint64(numberOf(int(item))) ^ flip, qint32(item), 0};
-    sortNumberItems(items, LargeArray<NumberItem>(n).data(), n);
+    sortNumberItems(items, roomFor(m_numberScratch, n), n);
     for (size_t p = 0; p < n; ++p)
         order[p] = items[p].index;
 }

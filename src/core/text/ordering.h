@@ -129,6 +129,8 @@ private:
     LargeArray<quint32> m_positions; // item -> position in the order the sort started from
     LargeArray<TextItem> m_texts;
     LargeArray<TextItem> m_textScratch;
+    LargeArray<NumberItem> m_numbers;
+    LargeArray<NumberItem> m_numberScratch;
     std::vector<quint32> m_counts;
     std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
 };

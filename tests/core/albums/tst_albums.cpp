@@ -1,7 +1,7 @@
 // An album's melodies read from Melody.scl, their orders, the rows they become
 // on a designed CD, and the choices of the View command.
 #include "core/albums/albums.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 

@@ -3,7 +3,7 @@
 // and a file cut during the pass reported as a read failure.
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/recordscan.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "tests/support/core/fixture.h"
 
 #include <QFile>

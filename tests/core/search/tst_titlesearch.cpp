@@ -1,5 +1,5 @@
 #include "core/catalogue/scancounter.h"
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"

@@ -1,4 +1,4 @@
-#include "core/catalogue/scanthreads.h"
+#include "core/text/scanthreads.h"
 
 #include <QThread>
 #include <QThreadPool>

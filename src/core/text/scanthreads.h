@@ -1,8 +1,8 @@
 #pragma once
-// The threads that share one pass over a record file. A pass is split into
-// ranges of whole records; the calling thread and the pool's threads take the
-// ranges one by one, and the caller returns only when every range is done, so
-// a pass stays synchronous for whoever started it.
+// The threads that share one pass over a record file, or one sort. A pass is
+// split into ranges of whole records; the calling thread and the pool's
+// threads take the ranges one by one, and the caller returns only when every
+// range is done, so a pass stays synchronous for whoever started it.
 #include <functional>
 
 namespace lorvo {
