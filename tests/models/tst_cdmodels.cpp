@@ -76,7 +76,7 @@ void TestCDModels::treeStructureAndLookups()
 {
     DesignedCD cd;
     fill(cd);
-    CDTreeModel model(cd.tree);
+    CDTreeModel model(cd);
     QCOMPARE(model.rowCount(), 1);
     const QModelIndex root = model.index(0, 0);
     QCOMPARE(root.data().toString(), QStringLiteral("MYCD"));
@@ -102,7 +102,7 @@ void TestCDModels::modelTesterOverChanges()
     fill(cd);
     cd.comparison = Comparison::Title;
     CDListModel list(cd);
-    CDTreeModel tree(cd.tree);
+    CDTreeModel tree(cd);
     QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester treeTester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy listResets(&list, &QAbstractItemModel::modelReset);
