@@ -77,14 +77,13 @@ AddReport CDSet::addBranch(int index, const std::vector<CDStateNode>& branch, co
     return report;
 }
 
-bool CDSet::removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed)
+size_t CDSet::removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed)
 {
     const size_t before = cd(index).rows.size();
-    if (!lorvo::removeMovedBranch(edit(index), top, placed))
-        return false;
+    const size_t removed = lorvo::removeMovedBranch(edit(index), top, placed);
     if (cd(index).rows.size() != before)
         emit contentChanged(index);
-    return true;
+    return removed;
 }
 
 void CDSet::removeRows(int index, const std::vector<int>& rows)

@@ -55,8 +55,8 @@ public:
     // A node of another CD's tree with everything under it (AddBranchToCD).
     AddReport addBranch(int index, const std::vector<CDStateNode>& branch, const std::vector<CDRow>& rows,
                         CDNode* selected);
-    // What a move took from the branch under top (removeMovedBranch).
-    bool removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed);
+    // What a move took from the branch under top (removeMovedBranch): how many nodes went.
+    size_t removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed);
     void removeRows(int index, const std::vector<int>& rows);
     bool removeNode(int index, CDNode* node);
     // New: no rows, a lone root, the default label, no file name.

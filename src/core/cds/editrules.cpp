@@ -110,13 +110,13 @@ AddReport AddBranchToCD(DesignedCD& cd, const std::vector<CDStateNode>& branch, 
     return report;
 }
 
-bool removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed)
+size_t removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed)
 {
     if (!cd.tree.contains(top) || top == cd.tree.root())
-        return false;
+        return 0;
     const std::vector<CDNode*> nodes = cd.tree.preorder(top);
     if (nodes.size() != placed.size())
-        return false;
+        return 0;
     QHash<const CDNode*, size_t> position;
     for (size_t k = 0; k < nodes.size(); ++k)
         position.insert(nodes[k], k);
@@ -127,8 +127,9 @@ bool removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& pla
         if (!goes[k])
             goes[position.value(nodes[k]->parent())] = false;
     }
-    if (std::find(goes.begin(), goes.end(), true) == goes.end())
-        return false;
+    const size_t going = size_t(std::count(goes.begin(), goes.end(), true));
+    if (going == 0)
+        return 0;
 
     // A row belongs to the first node in tree order that carries its ID (as
     // removeNode has it): the rows of the nodes that go, go with them.
@@ -150,7 +151,7 @@ bool removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& pla
         if (goes[k] && (k == 0 || !goes[position.value(nodes[k]->parent())]))
             cd.tree.DeleteNode(nodes[k]);
     }
-    return true;
+    return going;
 }
 
 void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)

@@ -47,9 +47,10 @@ AddReport AddBranchToCD(DesignedCD& cd, const std::vector<CDStateNode>& branch, 
 // After a move of the branch under `top` (top included) to another CD: takes
 // off what went on there, `placed` running over the branch in tree order. A
 // title goes with its row; a directory goes when everything in it went, so
-// what was refused stays where it stood. False (nothing done) for the root, a
-// node of another tree or a `placed` that does not fit the branch.
-bool removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed);
+// what was refused stays where it stood. Returns how many nodes went: 0 for
+// the root, a node of another tree or a `placed` that does not fit the
+// branch, and the branch's size when top itself went.
+size_t removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
 // without a node is still removed. Indexes out of range are ignored; a row

@@ -181,6 +181,7 @@ void CDSetWidget::buildPages()
     // Titles dragged from one CD reach another through its tab: a drag that
     // rests on a tab (the style's delay, half a second) shows that CD.
     m_pages->tabBar()->setChangeCurrentOnDrag(true);
+    m_pages->tabBar()->setAcceptDrops(true);
     layout->addWidget(m_pages);
 }
 
@@ -599,10 +600,9 @@ void CDSetWidget::takeFromSource(const TitleRows& payload, const AddReport& repo
                                                                                        : nullptr;
         // Only the very nodes that were dragged: a tree changed since keeps all it holds.
         if (top && captureNodes(cd(source).tree, top) == payload.branch) {
-            CDNode* parent = top->parent();
-            m_set->removeMovedBranch(source, top, report.placed);
-            // The parent takes the selection when the node went, as after Remove.
-            if (!selectedNode(source))
+            const CDNode* parent = top->parent();
+            // When the node went, its parent takes the selection, as after Remove.
+            if (m_set->removeMovedBranch(source, top, report.placed) == payload.branch.size())
                 selectNode(source, parent);
         }
     } else {

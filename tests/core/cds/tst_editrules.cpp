@@ -453,28 +453,28 @@ void TstEditRules::removeMovedBranch_data()
     // The source CD of setUpSource: R[D1[S1,D2[M3]],S4,D3,D4[S5]].
     QTest::addColumn<QByteArray>("dragged");
     QTest::addColumn<QByteArray>("placed");
-    QTest::addColumn<bool>("done");
+    QTest::addColumn<int>("removed");
     QTest::addColumn<QByteArray>("tree");
     QTest::addColumn<QByteArray>("rows");
 
     QTest::newRow("a directory with all it holds")
-        << QByteArray("D1") << QByteArray("1111") << true << QByteArray("R[S4,D3,D4[S5]]") << QByteArray("S4,S5");
+        << QByteArray("D1") << QByteArray("1111") << 4 << QByteArray("R[S4,D3,D4[S5]]") << QByteArray("S4,S5");
     QTest::newRow("a title that stayed keeps its directory")
-        << QByteArray("D1") << QByteArray("1011") << true << QByteArray("R[D1[S1],S4,D3,D4[S5]]")
+        << QByteArray("D1") << QByteArray("1011") << 2 << QByteArray("R[D1[S1],S4,D3,D4[S5]]")
         << QByteArray("S1,S4,S5");
     QTest::newRow("a title deep inside keeps both directories")
-        << QByteArray("D1") << QByteArray("1110") << true << QByteArray("R[D1[D2[M3]],S4,D3,D4[S5]]")
+        << QByteArray("D1") << QByteArray("1110") << 1 << QByteArray("R[D1[D2[M3]],S4,D3,D4[S5]]")
         << QByteArray("M3,S4,S5");
-    QTest::newRow("a lone title") << QByteArray("S4") << QByteArray("1") << true
+    QTest::newRow("a lone title") << QByteArray("S4") << QByteArray("1") << 1
                                   << QByteArray("R[D1[S1,D2[M3]],D3,D4[S5]]") << QByteArray("M3,S1,S5");
-    QTest::newRow("an empty directory") << QByteArray("D3") << QByteArray("1") << true
+    QTest::newRow("an empty directory") << QByteArray("D3") << QByteArray("1") << 1
                                         << QByteArray("R[D1[S1,D2[M3]],S4,D4[S5]]") << QByteArray("M3,S1,S4,S5");
-    QTest::newRow("nothing went") << QByteArray("D1") << QByteArray("0000") << false
+    QTest::newRow("nothing went") << QByteArray("D1") << QByteArray("0000") << 0
                                   << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]") << QByteArray("M3,S1,S4,S5");
     QTest::newRow("a report of another branch")
-        << QByteArray("D1") << QByteArray("11") << false << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]")
+        << QByteArray("D1") << QByteArray("11") << 0 << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]")
         << QByteArray("M3,S1,S4,S5");
-    QTest::newRow("the root") << QByteArray("R") << QByteArray("111111111") << false
+    QTest::newRow("the root") << QByteArray("R") << QByteArray("111111111") << 0
                               << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]") << QByteArray("M3,S1,S4,S5");
 }
 
@@ -482,7 +482,7 @@ void TstEditRules::removeMovedBranch()
 {
     QFETCH(QByteArray, dragged);
     QFETCH(QByteArray, placed);
-    QFETCH(bool, done);
+    QFETCH(int, removed);
     QFETCH(QByteArray, tree);
     QFETCH(QByteArray, rows);
 
@@ -494,7 +494,7 @@ void TstEditRules::removeMovedBranch()
     for (char c : placed)
         went.push_back(c == '1');
     const int before = TCDStructure::liveCount();
-    QCOMPARE(lorvo::removeMovedBranch(cd, cd.tree.FindNodeByID(dragged), went), done);
+    QCOMPARE(lorvo::removeMovedBranch(cd, cd.tree.FindNodeByID(dragged), went), size_t(removed));
     QCOMPARE(shape(cd.tree), tree);
     QCOMPARE(rowIds(cd), rows);
     QCOMPARE(before - TCDStructure::liveCount(), 9 - int(cd.tree.preorder().size()));
