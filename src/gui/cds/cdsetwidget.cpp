@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -606,9 +607,14 @@ void CDSetWidget::takeFromSource(const TitleRows& payload, const AddReport& repo
                 selectNode(source, parent);
         }
     } else {
+        // One pass over the source's rows, not one search per title moved.
+        QHash<TitleId, int> rowOf;
+        const std::vector<CDRow>& have = cd(source).rows;
+        for (int r = int(have.size()) - 1; r >= 0; --r)
+            rowOf.insert(TitleId::read(have[size_t(r)].id), r); // the first row of an ID wins
         std::vector<int> rows;
         for (size_t k = 0; k < payload.rows.size() && k < report.placed.size(); ++k) {
-            const int row = report.placed[k] ? FindRowByID(cd(source).rows, payload.rows[k].id) : -1;
+            const int row = report.placed[k] ? rowOf.value(TitleId::read(payload.rows[k].id), -1) : -1;
             if (row >= 0)
                 rows.push_back(row);
         }
