@@ -1,8 +1,7 @@
-#!/ usr / bin / env python3
-""
-    "Writes the seed inputs of the saved-CD, catalogue, number and drag-payload
-    fuzz targets into fuzz /
-    corpus / <target> /.The JPEG seeds are small pictures kept as they are.Run from anywhere; existing seeds of the same name are overwritten."""
+#!/usr/bin/env python3
+"""Writes the seed inputs of the saved-CD, catalogue, number and drag-payload
+fuzz targets into fuzz/corpus/<target>/. The JPEG seeds are small pictures kept as they are.
+Run from anywhere; existing seeds of the same name are overwritten."""
 import os
 import struct
 
@@ -15,8 +14,9 @@ def put(target, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
-#Saved - CD files.The fuzz target's catalogue holds the titles S1 S2 S3 S7 S12
-#S45 S100 S1234 S - 5 S0 and the melodies M1 M3 M12 M45 M1234 M0.
+
+# Saved-CD files. The fuzz target's catalogue holds the titles S1 S2 S3 S7 S12
+# S45 S100 S1234 S-5 S0 and the melodies M1 M3 M12 M45 M1234 M0.
 SEP = "-" * 81
 BANNER = "#" + "*" * 79 + "#"
 
@@ -57,8 +57,9 @@ put("savedcd", "deep", saved_cd(EXAMPLE_ROWS[:1], ["D%d*d*%d" % (i, i - 1) for i
 put("savedcd", "deep-limit", saved_cd(EXAMPLE_ROWS[:1], ["D%d*d*%d" % (i, i - 1) for i in range(1, 256)] + ["S7*Big Suite*255"]))
 put("savedcd", "big-capacity", saved_cd(EXAMPLE_ROWS[:1], EXAMPLE_NODES[:1], capacity=" 2147483647.0"))
 
-#Catalogue inputs : key, flags, three file lengths, filter length, then the
-#filter, Main.scl, Category.scl, Melody.scl and info.txt.
+
+# Catalogue inputs: key, flags, three file lengths, filter length, then the
+# filter, Main.scl, Category.scl, Melody.scl and info.txt.
 def slot(text, size):
     return bytes([len(text)]) + text + b"\0" * (size - 1 - len(text))
 
@@ -98,7 +99,7 @@ put("catalogue", "long-slots", catalogue_input(3, 0, bytes(damaged), category(1,
 put("catalogue", "missing-files", catalogue_input(45, 6, MAIN, CATS, MELS))
 put("catalogue", "long-info-line", catalogue_input(0, 0, b"", b"", b"", b"", b"x" * 5000 + b"\r\n650\r\n"))
 
-#Number texts.
+# Number texts.
 for i, text in enumerate(["700.0", "12,3456", "-25.75", " 650 ", "922337203685477.5807", "-922337203685477.5808",
                           "0.00005", "+.5", "2147483647", "-2147483648", "12.34565", "1e5", "\t7\t", "",
                           "99999999999999999999"]):
@@ -106,8 +107,8 @@ for i, text in enumerate(["700.0", "12,3456", "-25.75", " 650 ", "92233720368547
 put("numbers", "value-min", struct.pack("<q", -2**63))
 put("numbers", "value-big", struct.pack("<q", 1234567890123456789) + b"|abc")
 
-#Remarks documents : formatting, tables of fonts and colours, code pages, lists,
-#notes, nested tables, pictures and broken ends.
+# Remarks documents: formatting, tables of fonts and colours, code pages, lists,
+# notes, nested tables, pictures and broken ends.
 RTF_HEAD = ("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset2 Symbol;}"
             "{\\f2\\fcharset204 Arial Cyr;}{\\f3\\fcharset128 MS Mincho;}{\\f4\\cpg936 SimSun;}}"
             "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n")
@@ -133,13 +134,14 @@ put("rtf", "destinations", RTF_HEAD + "{\\info{\\title T}}{\\*\\generator G;}a{\
     "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt here}}{\\header H}{\\*\\unknown {x}}c")
 put("rtf", "plain-text", "Just text\r\nline two\x01\xe9")
 
-#Inputs of the generator of written documents : any bytes; a few shapes.
+# Inputs of the generator of written documents: any bytes; a few shapes.
 put("rtfwrite", "runs", bytes([9, 1, 65, 66, 67, 8, 17, 2, 200, 201, 0, 25, 16, 250, 241, 100, 33, 32, 170]))
 put("rtfwrite", "escapes", bytes([121, 0, 59, 91, 60, 93, 62, 63, 64, 0, 57, 48, 100, 101, 102, 103, 104]))
 put("rtfwrite", "paragraphs", bytes([0, 0, 9, 3, 70, 0, 9, 4, 71, 0]))
 
-#Drag payloads(Qt's data stream, big-endian): the head (tag, window key, CD,
-#row count), the rows, the branch's place and its nodes.
+
+# Drag payloads (Qt's data stream, big-endian): the head (tag, window key, CD,
+# row count), the rows, the branch's place in its tree and its nodes.
 def qbytes(b):
     return struct.pack(">I", len(b)) + b
 
