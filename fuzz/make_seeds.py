@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the saved-CD, catalogue and number fuzz targets
-into fuzz/corpus/<target>/. The JPEG seeds are small pictures kept as they are.
+"""Writes the seed inputs of the saved-CD, catalogue, number and drag-payload
+fuzz targets into fuzz/corpus/<target>/. The JPEG seeds are small pictures kept as they are.
 Run from anywhere; existing seeds of the same name are overwritten."""
 import os
 import struct
@@ -138,3 +138,27 @@ put("rtf", "plain-text", "Just text\r\nline two\x01\xe9")
 put("rtfwrite", "runs", bytes([9, 1, 65, 66, 67, 8, 17, 2, 200, 201, 0, 25, 16, 250, 241, 100, 33, 32, 170]))
 put("rtfwrite", "escapes", bytes([121, 0, 59, 91, 60, 93, 62, 63, 64, 0, 57, 48, 100, 101, 102, 103, 104]))
 put("rtfwrite", "paragraphs", bytes([0, 0, 9, 3, 70, 0, 9, 4, 71, 0]))
+
+
+# Drag payloads (Qt's data stream, big-endian): the head (tag, window key, CD,
+# row count), the rows, the branch's place in its tree and its nodes.
+def qbytes(b):
+    return struct.pack(">I", len(b)) + b
+
+
+def payload(rows, branch=(), source_set=0, source_cd=-1, branch_at=-1):
+    out = struct.pack(">IQiI", 0x4C525733, source_set, source_cd, len(rows))
+    for title, size, cd_name, code in rows:
+        out += qbytes(title) + qbytes(size) + qbytes(cd_name) + qbytes(code)
+    out += struct.pack(">iI", branch_at, len(branch))
+    for parent, text, code in branch:
+        out += struct.pack(">i", parent) + qbytes(text) + qbytes(code)
+    return out
+
+
+put("dragpayload", "catalogue-rows", payload([(b"DOOM", b"9.5", b"CD01", b"S30"), (b"Caf\xe9", b"12.5", b"", b"M7")]))
+put("dragpayload", "cd-list", payload([(b"alpha", b"12.3456", b"cd04", b"S40")], source_set=0x1234567890ABCDEF,
+                                      source_cd=2))
+put("dragpayload", "cd-tree", payload([(b"DOOM", b"9.5", b"CD01", b"S30")],
+                                      [(-1, b"Games", b"D1"), (0, b"Old", b"D2"), (1, b"DOOM", b"S30")],
+                                      source_set=77, source_cd=0, branch_at=1))

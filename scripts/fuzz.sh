@@ -6,7 +6,7 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS: run time of each target (default 30). TARGET: savedcd, catalogue,
-# numbers, jpeg, rtf, rtfwrite, journal (default: all). As many targets run at once as there are
+# numbers, jpeg, rtf, rtfwrite, journal, dragpayload (default: all). As many targets run at once as there are
 # cores (FUZZ_PARALLEL to change). Extra libFuzzer flags can be given in
 # FUZZ_FLAGS (for example FUZZ_FLAGS="-fork=2"); the build folder
 # is FUZZ_BUILD (default build/fuzz).
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(savedcd catalogue numbers jpeg rtf rtfwrite journal); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(savedcd catalogue numbers jpeg rtf rtfwrite journal dragpayload); fi
 
 build=${FUZZ_BUILD:-build/fuzz}
 

@@ -35,7 +35,8 @@ QString nodeType()
 
 // ---------------------------------------------------------------- list
 
-CDListModel::CDListModel(DesignedCD& cd, QObject* parent) : ReorderableTableModel(parent), m_cd(cd)
+CDListModel::CDListModel(DesignedCD& cd, quint64 set, int index, QObject* parent)
+    : ReorderableTableModel(parent), m_cd(cd), m_set(set), m_index(index)
 {
     m_cd.rowsObserver = this;
 }
@@ -114,7 +115,8 @@ Qt::ItemFlags CDListModel::flags(const QModelIndex& index) const
 {
     if (rowForIndex(index) < 0)
         return Qt::ItemIsDropEnabled; // the empty part of the list takes drops too
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
+           Qt::ItemNeverHasChildren;
 }
 
 QStringList CDListModel::mimeTypes() const
@@ -122,15 +124,33 @@ QStringList CDListModel::mimeTypes() const
     return {titleRowsType()};
 }
 
+QMimeData* CDListModel::mimeData(const QModelIndexList& indexes) const
+{
+    TitleRows payload;
+    payload.sourceCD = m_index;
+    payload.sourceSet = m_set;
+    for (int r : rowsOf(indexes))
+        payload.rows.push_back(m_cd.rows[size_t(r)]);
+    return packTitleRows(payload);
+}
+
+Qt::DropActions CDListModel::supportedDragActions() const
+{
+    // Titles move to another CD, or copy with Ctrl; the move is the CD set's
+    // work, the view never removes a row by itself.
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
 Qt::DropActions CDListModel::supportedDropActions() const
 {
-    return Qt::CopyAction;
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 bool CDListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
-    // Titles from any list are welcome anywhere; the drop point plays no part.
-    return data && data->hasFormat(titleRowsType());
+    // Titles from any list are welcome anywhere, the drop point plays no
+    // part; only the list's own titles are not.
+    return data && data->hasFormat(titleRowsType()) && !draggedFromCD(data, m_set, m_index);
 }
 
 bool CDListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -139,7 +159,7 @@ bool CDListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     if (const std::optional<TitleRows> payload = unpackTitleRows(data))
-        emit titlesDropped(*payload);
+        emit titlesDropped(*payload, action);
     return true;
 }
 
@@ -185,7 +205,8 @@ void CDListModel::rowsReset()
 
 // ---------------------------------------------------------------- tree
 
-CDTreeModel::CDTreeModel(CDTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree)
+CDTreeModel::CDTreeModel(DesignedCD& cd, quint64 set, int index, QObject* parent)
+    : QAbstractItemModel(parent), m_cd(cd), m_tree(cd.tree), m_set(set), m_index(index)
 {
     m_tree.setObserver(this);
 }
@@ -313,7 +334,22 @@ QMimeData* CDTreeModel::mimeData(const QModelIndexList& indexes) const
     const CDNode* node = indexes.isEmpty() ? nullptr : nodeForIndex(indexes.first());
     if (!node || node == m_tree.root())
         return nullptr;
-    auto* mime = new QMimeData;
+    // For another CD: the node with everything under it, and the rows of its titles.
+    TitleRows payload;
+    payload.sourceCD = m_index;
+    payload.sourceSet = m_set;
+    payload.branch = captureNodes(m_tree, node);
+    payload.branchAt = m_tree.indexOf(node);
+    QHash<TitleId, const CDRow*> rowOf;
+    for (const CDRow& row : m_cd.rows)
+        rowOf.insert(TitleId::read(row.id), &row);
+    for (const CDStateNode& n : payload.branch) {
+        const TitleId id = TitleId::read(n.id);
+        if (const CDRow* row = id.isTitle() ? rowOf.value(id, nullptr) : nullptr)
+            payload.rows.push_back(*row);
+    }
+    QMimeData* mime = packTitleRows(payload);
+    // For this tree: the node itself.
     mime->setData(nodeType(), QByteArray::number(quintptr(&m_tree)) + ' ' + QByteArray::number(quintptr(node)));
     return mime;
 }
@@ -339,26 +375,28 @@ CDNode* CDTreeModel::draggedNode(const QMimeData* data) const
 
 Qt::DropActions CDTreeModel::supportedDragActions() const
 {
-    // A copy for the view: the move is the model's own, so the view never
-    // removes the dragged row by itself.
-    return Qt::CopyAction;
+    // A node moves (to another CD, or copies there with Ctrl); every move is
+    // the models' and the CD set's own, the view never removes a row by itself.
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 Qt::DropActions CDTreeModel::supportedDropActions() const
 {
-    return Qt::CopyAction;
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 bool CDTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const
 {
     if (!data)
         return false;
-    if (data->hasFormat(titleRowsType()))
-        return true;
-    // A node moves onto the node under the pointer when the move rules allow it.
-    const CDNode* node = draggedNode(data);
-    const CDNode* target = nodeForIndex(parent);
-    return node && target && m_tree.acceptsMove(node, target);
+    // A node of this tree moves onto the node under the pointer when the move
+    // rules allow it, whatever the drag's action.
+    if (const CDNode* node = draggedNode(data)) {
+        const CDNode* target = nodeForIndex(parent);
+        return target && m_tree.acceptsMove(node, target);
+    }
+    // Titles from a list or another CD, anywhere; not this CD's own.
+    return data->hasFormat(titleRowsType()) && !draggedFromCD(data, m_set, m_index);
 }
 
 bool CDTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -366,12 +404,12 @@ bool CDTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    if (data->hasFormat(titleRowsType())) {
-        if (const std::optional<TitleRows> payload = unpackTitleRows(data))
-            emit titlesDropped(*payload);
+    if (CDNode* node = draggedNode(data)) {
+        emit nodeDropped(node, nodeForIndex(parent));
         return true;
     }
-    emit nodeDropped(draggedNode(data), nodeForIndex(parent));
+    if (const std::optional<TitleRows> payload = unpackTitleRows(data))
+        emit titlesDropped(*payload, action);
     return true;
 }
 

@@ -3,7 +3,9 @@
 // observe the core data and pass every change on row by row (a reset only when
 // the whole content is replaced), so the views keep selection and expansion
 // through persistent indexes. Drops land here: title rows dragged from a list
-// and, on the tree, nodes of the same tree.
+// or from another designed CD and, on the tree, nodes of the same tree. Both
+// drag their selection to the other CDs, naming their CD (`set` and `index`,
+// as TitleRows has them).
 #include "core/cds/cdobserver.h"
 #include "models/reorderablemodel.h"
 #include "models/titlecolumns.h"
@@ -25,8 +27,9 @@ class CDTree;
 class CDListModel : public ReorderableTableModel, public CDRowsObserver, public TitleColumns {
     Q_OBJECT
 public:
-    // Observes cd's rows until destroyed.
-    explicit CDListModel(DesignedCD& cd, QObject* parent = nullptr);
+    // Observes cd's rows until destroyed; cd is CD `index` of the CD set `set`
+    // (CDSet::dragKey; 0 for none).
+    explicit CDListModel(DesignedCD& cd, quint64 set = 0, int index = 0, QObject* parent = nullptr);
     ~CDListModel() override;
 
     DesignedCD& cd() const { return m_cd; }
@@ -40,6 +43,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
     Qt::DropActions supportedDropActions() const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
@@ -47,8 +52,9 @@ public:
                       const QModelIndex& parent) override;
 
 signals:
-    // Title rows were dropped on the list (what becomes of them is the CD set's call).
-    void titlesDropped(const lorvo::TitleRows& payload);
+    // Title rows were dropped on the list, as a move or a copy (what becomes
+    // of them is the CD set's call).
+    void titlesDropped(const lorvo::TitleRows& payload, Qt::DropAction action);
 
 private:
     void rowsAboutToBeInserted(int first, int last) override;
@@ -61,17 +67,21 @@ private:
     void rowsReset() override;
 
     DesignedCD& m_cd;
+    quint64 m_set;
+    int m_index;
     mutable QHash<int, QIcon> m_icons; // made once, not for every painted row
 };
 
 class CDTreeModel : public QAbstractItemModel, public CDTreeObserver {
     Q_OBJECT
 public:
-    // Drag payload of a node: the tree and the node, good only within this process.
+    // Drag payload of a node: the tree and the node, good only within this
+    // process. A drag carries it beside the node's title rows (TitleRows with
+    // its branch), which another CD's views take.
     static constexpr const char* kNodeMimeType = "application/x-lorvo-cd-node";
 
-    // Observes the tree until destroyed.
-    explicit CDTreeModel(CDTree& tree, QObject* parent = nullptr);
+    // Observes cd's tree until destroyed; cd is CD `index` of the CD set `set`.
+    explicit CDTreeModel(DesignedCD& cd, quint64 set = 0, int index = 0, QObject* parent = nullptr);
     ~CDTreeModel() override;
 
     CDTree& tree() const { return m_tree; }
@@ -103,8 +113,8 @@ public:
                       const QModelIndex& parent) override;
 
 signals:
-    // Title rows were dropped on the tree.
-    void titlesDropped(const lorvo::TitleRows& payload);
+    // Title rows (of a list, or a node of another CD's tree) were dropped on the tree.
+    void titlesDropped(const lorvo::TitleRows& payload, Qt::DropAction action);
     // A node was dropped on a node of the same tree that accepts it.
     void nodeDropped(lorvo::CDNode* node, lorvo::CDNode* target);
 
@@ -121,7 +131,10 @@ private:
     void treeAboutToBeReset() override;
     void treeReset() override;
 
+    DesignedCD& m_cd;
     CDTree& m_tree;
+    quint64 m_set;
+    int m_index;
     RenameHandler m_onRename;
     bool m_moving = false; // a move that the view may not show (beginMoveRows refused)
     mutable QHash<int, QIcon> m_icons;

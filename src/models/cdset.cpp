@@ -3,19 +3,21 @@
 #include "core/text/numbers.h"
 #include "models/cdmodels.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 
 namespace lorvo {
 
-CDSet::CDSet(char decimalSeparator, qint32 defaultCapacity, QObject* parent) : QObject(parent), m_sep(decimalSeparator)
+CDSet::CDSet(char decimalSeparator, qint32 defaultCapacity, QObject* parent)
+    : QObject(parent), m_sep(decimalSeparator), m_dragKey(QRandomGenerator::global()->generate64() | 1)
 {
     for (int i = 0; i < kCDCount; ++i) {
         auto cd = std::make_unique<DesignedCD>();
         cd->cdCapacity = defaultCapacity;
         cd->cdLabel = defaultLabel(i);
         cd->tree.CreateRoot(cd->cdLabel);
-        m_listModels[size_t(i)] = std::make_unique<CDListModel>(*cd);
-        m_treeModels[size_t(i)] = std::make_unique<CDTreeModel>(cd->tree);
+        m_listModels[size_t(i)] = std::make_unique<CDListModel>(*cd, m_dragKey, i);
+        m_treeModels[size_t(i)] = std::make_unique<CDTreeModel>(*cd, m_dragKey, i);
         m_cds[size_t(i)] = std::move(cd);
     }
 }
@@ -64,6 +66,24 @@ AddReport CDSet::add(int index, const std::vector<CDRow>& candidates, CDNode* se
     if (report.added > 0)
         emit contentChanged(index);
     return report;
+}
+
+AddReport CDSet::addBranch(int index, const std::vector<CDStateNode>& branch, const std::vector<CDRow>& rows,
+                           CDNode* selected)
+{
+    AddReport report = AddBranchToCD(edit(index), branch, rows, selected, m_sep);
+    if (report.added > 0)
+        emit contentChanged(index);
+    return report;
+}
+
+size_t CDSet::removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed)
+{
+    const size_t before = cd(index).rows.size();
+    const size_t removed = lorvo::removeMovedBranch(edit(index), top, placed);
+    if (cd(index).rows.size() != before)
+        emit contentChanged(index);
+    return removed;
 }
 
 void CDSet::removeRows(int index, const std::vector<int>& rows)

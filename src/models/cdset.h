@@ -34,6 +34,9 @@ public:
     static bool isIndex(int index) { return index >= 0 && index < kCDCount; }
 
     char decimalSeparator() const { return m_sep; }
+    // What this set's drags carry to name it (TitleRows::sourceSet): random,
+    // so two windows, even of two processes, never take each other's for their own.
+    quint64 dragKey() const { return m_dragKey; }
     const DesignedCD& cd(int index) const { return *m_cds[size_t(index)]; }
     CDListModel* listModel(int index) const { return m_listModels[size_t(index)].get(); }
     CDTreeModel* treeModel(int index) const { return m_treeModels[size_t(index)].get(); }
@@ -50,6 +53,11 @@ public:
 
     AddReport add(int index, const std::vector<CDRow>& candidates, CDNode* selected,
                   AddTarget targetRule = AddTarget::FollowAdded);
+    // A node of another CD's tree with everything under it (AddBranchToCD).
+    AddReport addBranch(int index, const std::vector<CDStateNode>& branch, const std::vector<CDRow>& rows,
+                        CDNode* selected);
+    // What a move took from the branch under top (removeMovedBranch): how many nodes went.
+    size_t removeMovedBranch(int index, CDNode* top, const std::vector<bool>& placed);
     void removeRows(int index, const std::vector<int>& rows);
     bool removeNode(int index, CDNode* node);
     // New: no rows, a lone root, the default label, no file name.
@@ -99,6 +107,7 @@ private:
     DesignedCD& edit(int index) { return *m_cds[size_t(index)]; }
 
     char m_sep;
+    quint64 m_dragKey;
     ViewMode m_mode = ViewMode::List;
     QByteArray m_client = "No Name";
     std::array<std::unique_ptr<DesignedCD>, kCDCount> m_cds;

@@ -1,8 +1,21 @@
 #include "models/reorderablemodel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace lorvo {
+
+std::vector<int> ReorderableTableModel::rowsOf(const QModelIndexList& indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& idx : indexes) {
+        if (idx.isValid() && idx.model() == this)
+            rows.push_back(idx.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
 
 void ReorderableTableModel::beginReorder(const std::function<qsizetype(int row)>& itemAt)
 {

@@ -14,6 +14,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
 protected:
+    // The rows of this model among the indexes (a selection's cells), ascending, each once.
+    std::vector<int> rowsOf(const QModelIndexList& indexes) const;
     // Before the rows move: tells the views and remembers, for each
     // persistent index, the item (the row in the data) that it stands for.
     void beginReorder(const std::function<qsizetype(int row)>& itemAt);

@@ -3,7 +3,6 @@
 #include "models/titlerowsmime.h"
 
 #include <QMimeData>
-#include <algorithm>
 
 namespace lorvo {
 
@@ -14,13 +13,7 @@ TitleRowsModel::TitleRowsModel(QStringList captions, int sizeColumn, QObject* pa
 
 std::vector<CDRow> TitleRowsModel::titleRows(const QModelIndexList& indexes) const
 {
-    std::vector<int> positions;
-    for (const QModelIndex& idx : indexes) {
-        if (idx.isValid() && idx.model() == this)
-            positions.push_back(idx.row());
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const std::vector<int> positions = rowsOf(indexes);
     std::vector<CDRow> out;
     out.reserve(positions.size());
     for (int pos : positions)

@@ -3,6 +3,10 @@
 #include "core/savedcd/savedcdreader.h"
 #include "models/cdmodels.h"
 #include "models/icons.h"
+#include "models/titlerowsmime.h"
+
+#include <QDataStream>
+#include <QMimeData>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -18,6 +22,9 @@ private slots:
     void listLookups();
     void treeStructureAndLookups();
     void modelTesterOverChanges();
+    void dragsNameTheirCD();
+    void damagedPayloadsRefused_data();
+    void damagedPayloadsRefused();
 };
 
 namespace {
@@ -76,7 +83,7 @@ void TestCDModels::treeStructureAndLookups()
 {
     DesignedCD cd;
     fill(cd);
-    CDTreeModel model(cd.tree);
+    CDTreeModel model(cd);
     QCOMPARE(model.rowCount(), 1);
     const QModelIndex root = model.index(0, 0);
     QCOMPARE(root.data().toString(), QStringLiteral("MYCD"));
@@ -102,7 +109,7 @@ void TestCDModels::modelTesterOverChanges()
     fill(cd);
     cd.comparison = Comparison::Title;
     CDListModel list(cd);
-    CDTreeModel tree(cd.tree);
+    CDTreeModel tree(cd);
     QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester treeTester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy listResets(&list, &QAbstractItemModel::modelReset);
@@ -128,6 +135,12 @@ void TestCDModels::modelTesterOverChanges()
     QVERIFY(!song.isValid());
     QVERIFY(removeNode(cd, games));
     QCOMPARE(list.rowCount(), int(cd.rows.size()));
+    // A branch from another CD comes in node by node and goes out again so.
+    const AddReport branch = AddBranchToCD(cd, {{-1, "Moved", "D7"}, {0, "Tune", "M70"}, {0, "Inner", "D8"}},
+                                           {CDRow{"Tune", "2.0", "X", "M70"}}, nullptr, '.');
+    QCOMPARE(list.rowCount(), int(cd.rows.size()));
+    QCOMPARE(removeMovedBranch(cd, branch.lastAddedNode, branch.placed), size_t(3));
+    QCOMPARE(list.rowCount(), int(cd.rows.size()));
     cd.tree.rename(cd.tree.root(), "OTHER");
     QCOMPARE(tree.index(0, 0).data().toString(), QStringLiteral("OTHER"));
     QCOMPARE(listResets.count(), 0);
@@ -148,6 +161,87 @@ void TestCDModels::modelTesterOverChanges()
 
     cd.tree.ReleaseTree();
     QCOMPARE(tree.rowCount(), 0);
+}
+
+void TestCDModels::dragsNameTheirCD()
+{
+    DesignedCD cd;
+    fill(cd);
+    constexpr quint64 kSet = 77;
+    CDListModel list(cd, kSet, 1);
+    CDTreeModel tree(cd, kSet, 1);
+    const CDListModel otherList(cd, kSet, 2);
+
+    // The list drags its chosen rows whole, in list order, naming its CD.
+    const std::unique_ptr<QMimeData> rows(list.mimeData({list.index(1, 2), list.index(0, 0), list.index(1, 0)}));
+    std::optional<TitleRows> payload = unpackTitleRows(rows.get());
+    QVERIFY(payload);
+    QCOMPARE(payload->sourceCD, 1);
+    QCOMPARE(payload->sourceSet, kSet);
+    QCOMPARE(payload->rows, cd.rows);
+    QVERIFY(payload->branch.empty());
+    QVERIFY(list.flags(list.index(0, 0)) & Qt::ItemIsDragEnabled);
+    QCOMPARE(list.supportedDragActions(), Qt::MoveAction | Qt::CopyAction);
+    // Not onto its own CD; onto another of the set, and from another set, yes.
+    QVERIFY(!list.canDropMimeData(rows.get(), Qt::MoveAction, -1, -1, {}));
+    QVERIFY(!tree.canDropMimeData(rows.get(), Qt::MoveAction, -1, -1, tree.index(0, 0)));
+    QVERIFY(otherList.canDropMimeData(rows.get(), Qt::MoveAction, -1, -1, {}));
+    QVERIFY(CDListModel(cd, kSet + 1, 1).canDropMimeData(rows.get(), Qt::MoveAction, -1, -1, {}));
+
+    // The tree drags a node with all it holds and the rows of its titles.
+    const CDNode* games = cd.tree.root()->children()[0].get();
+    const std::unique_ptr<QMimeData> node(tree.mimeData({tree.indexForNode(games)}));
+    payload = unpackTitleRows(node.get());
+    QVERIFY(payload);
+    QCOMPARE(payload->sourceCD, 1);
+    QCOMPARE(payload->branch, captureNodes(cd.tree, games));
+    QCOMPARE(payload->branchAt, 1);
+    QCOMPARE(payload->rows, std::vector<CDRow>{cd.rows[0]});
+    // On its own tree it moves by the tree's rules (its parent is no target).
+    QCOMPARE(tree.draggedNode(node.get()), games);
+    QVERIFY(!tree.canDropMimeData(node.get(), Qt::MoveAction, -1, -1, tree.index(0, 0)));
+    QVERIFY(otherList.canDropMimeData(node.get(), Qt::MoveAction, -1, -1, {}));
+}
+
+void TestCDModels::damagedPayloadsRefused_data()
+{
+    QTest::addColumn<int>("cut");          // bytes cut off the end
+    QTest::addColumn<int>("secondParent"); // parent of the branch's second node
+    QTest::addColumn<bool>("read");
+    QTest::newRow("whole") << 0 << 0 << true;
+    QTest::newRow("cut in the branch") << 3 << 0 << false;
+    QTest::newRow("cut at the head") << -8 << 0 << false;
+    QTest::newRow("a parent after its child") << 0 << 1 << false;
+    QTest::newRow("no parent below the top") << 0 << -1 << false;
+}
+
+void TestCDModels::damagedPayloadsRefused()
+{
+    QFETCH(int, cut);
+    QFETCH(int, secondParent);
+    QFETCH(bool, read);
+    TitleRows sent;
+    sent.sourceCD = 2;
+    sent.sourceSet = 5;
+    sent.rows = {CDRow{"Song", "3.0", "MUSIC", "M7"}};
+    sent.branch = {{-1, "Dir", "D1"}, {secondParent, "Song", "M7"}};
+    sent.branchAt = 3;
+    const std::unique_ptr<QMimeData> mime(packTitleRows(sent));
+    const QString type = QString::fromLatin1(kTitleRowsMimeType);
+    QByteArray bytes = mime->data(type);
+    bytes.chop(cut < 0 ? bytes.size() + cut : cut);
+    mime->setData(type, bytes);
+    const std::optional<TitleRows> got = unpackTitleRows(mime.get());
+    QCOMPARE(bool(got), read);
+    if (got) {
+        QCOMPARE(got->rows, sent.rows);
+        QCOMPARE(got->branch, sent.branch);
+        QCOMPARE(got->branchAt, 3);
+    }
+    // The head alone says where it comes from, when there is a whole head.
+    QCOMPARE(draggedFromCD(mime.get(), 5, 2), cut >= 0);
+    QVERIFY(!draggedFromCD(mime.get(), 5, 1));
+    QVERIFY(!draggedFromCD(mime.get(), 0, 2));
 }
 
 QTEST_MAIN(TestCDModels)

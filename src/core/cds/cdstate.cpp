@@ -8,19 +8,26 @@ CDState captureState(const DesignedCD& cd)
 {
     CDState state;
     state.rows = cd.rows;
-    const std::vector<CDNode*> order = cd.tree.preorder();
-    QHash<const CDNode*, int> position;
-    position.reserve(qsizetype(order.size()));
-    state.nodes.reserve(order.size());
-    for (const CDNode* n : order) {
-        position.insert(n, int(state.nodes.size()));
-        state.nodes.push_back({n->parent() ? position.value(n->parent(), 0) : -1, n->text, n->id()});
-    }
+    state.nodes = captureNodes(cd.tree, cd.tree.root());
     state.directoryCounter = cd.tree.directoryCounter();
     state.capacity = cd.cdCapacity;
     state.label = cd.cdLabel;
     state.fileName = cd.cdFileName;
     return state;
+}
+
+std::vector<CDStateNode> captureNodes(const CDTree& tree, const CDNode* top)
+{
+    std::vector<CDStateNode> nodes;
+    const std::vector<CDNode*> order = tree.preorder(top);
+    QHash<const CDNode*, int> position;
+    position.reserve(qsizetype(order.size()));
+    nodes.reserve(order.size());
+    for (const CDNode* n : order) {
+        position.insert(n, int(nodes.size()));
+        nodes.push_back({n == top ? -1 : position.value(n->parent(), 0), n->text, n->id()});
+    }
+    return nodes;
 }
 
 void restoreContent(DesignedCD& cd, const CDState& state, char sep)

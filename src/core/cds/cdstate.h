@@ -30,6 +30,9 @@ struct CDState {
 };
 
 CDState captureState(const DesignedCD& cd);
+// The node `top` of tree with everything under it, in tree order, parents by
+// their index in the result (-1 for top); nothing for a node of another tree.
+std::vector<CDStateNode> captureNodes(const CDTree& tree, const CDNode* top);
 
 // Puts back the rows and the tree of state. The rows keep the state's order
 // unless a different comparison came into force since (then they are placed by

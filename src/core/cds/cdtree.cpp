@@ -244,10 +244,16 @@ bool CDTree::acceptsMove(const CDNode* node, const CDNode* target) const
 
 std::vector<CDNode*> CDTree::preorder() const
 {
+    return preorder(m_root.get());
+}
+
+std::vector<CDNode*> CDTree::preorder(const CDNode* top) const
+{
     std::vector<CDNode*> out;
-    if (!m_root)
+    if (!contains(top))
         return out;
-    std::vector<CDNode*> stack{m_root.get()};
+    // The tree owns its nodes; a node it was handed back as const is still its own to give out.
+    std::vector<CDNode*> stack{const_cast<CDNode*>(top)};
     while (!stack.empty()) {
         CDNode* n = stack.back();
         stack.pop_back();

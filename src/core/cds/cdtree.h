@@ -102,6 +102,9 @@ public:
     void move(CDNode* node, CDNode* newParent);
 
     std::vector<CDNode*> preorder() const; // tree order, root first (index 0)
+    // The node and everything under it in tree order, the node first; nothing
+    // for a node of another tree.
+    std::vector<CDNode*> preorder(const CDNode* top) const;
     int indexOf(const CDNode* node) const; // position in preorder, -1 if absent
 
     // True when node is one of this tree's nodes (constant time; the pointer

@@ -18,8 +18,10 @@ AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode
     if (!cd.tree.root())
         cd.tree.CreateRoot(cd.cdLabel);
     CDNode* target = cd.tree.contains(selected) ? selected : cd.tree.root();
+    report.placed.assign(candidates.size(), false);
 
-    for (const CDRow& candidate : candidates) {
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const CDRow& candidate = candidates[k];
         // The rows added earlier in this same loop count too.
         if (IsOnCD(cd.rows, candidate.id)) {
             report.refusals.push_back({AddRefusal::Duplicate, candidate.title});
@@ -40,8 +42,117 @@ AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode
         ++report.added;
         report.lastAddedId = candidate.id;
         report.lastAddedNode = node;
+        report.placed[k] = true;
     }
     return report;
+}
+
+AddReport AddBranchToCD(DesignedCD& cd, const std::vector<CDStateNode>& branch, const std::vector<CDRow>& rows,
+                        CDNode* selected, char sep)
+{
+    AddReport report;
+    report.placed.assign(branch.size(), false);
+    if (branch.empty())
+        return report;
+    if (!cd.tree.root())
+        cd.tree.CreateRoot(cd.cdLabel);
+    QHash<TitleId, const CDRow*> rowOf;
+    for (const CDRow& row : rows)
+        rowOf.insert(TitleId::read(row.id), &row);
+
+    // made[k]: the node that branch[k] became here. Parents come before their
+    // children, so each node finds its new parent already made (or refused).
+    std::vector<CDNode*> made(branch.size(), nullptr);
+    for (size_t k = 0; k < branch.size(); ++k) {
+        const CDStateNode& n = branch[k];
+        CDNode* parent = nullptr;
+        if (k == 0)
+            parent = cd.tree.contains(selected) ? selected : cd.tree.root();
+        else if (n.parent >= 0 && size_t(n.parent) < k)
+            parent = made[size_t(n.parent)];
+        if (!parent)
+            continue; // its directory stayed out
+        switch (idKind(n.id)) {
+        case IdKind::Directory:
+            if (!parent->isContainer()) {
+                report.refusals.push_back({AddRefusal::DirectoryInsideSoftware, n.text});
+                continue;
+            }
+            if (cd.tree.NameTaken(n.text, parent))
+                continue;
+            made[k] = cd.tree.addChild(parent, n.text, TitleId::directory(cd.tree.nextDirectoryNumber()).text());
+            break;
+        case IdKind::Software:
+        case IdKind::Melody: {
+            const CDRow* row = rowOf.value(TitleId::read(n.id), nullptr);
+            if (!row)
+                continue;
+            if (IsOnCD(cd.rows, row->id)) {
+                report.refusals.push_back({AddRefusal::Duplicate, row->title});
+                continue;
+            }
+            if (!parent->isContainer()) {
+                report.refusals.push_back({AddRefusal::InsideSoftware, row->title});
+                continue;
+            }
+            made[k] = cd.tree.addChild(parent, n.text, row->id);
+            insertRow(cd, *row, sep);
+            ++report.added;
+            report.lastAddedId = row->id;
+            break;
+        }
+        case IdKind::Root:
+        case IdKind::Other:
+            continue;
+        }
+        report.placed[k] = true;
+    }
+    report.lastAddedNode = made.front();
+    return report;
+}
+
+size_t removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed)
+{
+    if (!cd.tree.contains(top) || top == cd.tree.root())
+        return 0;
+    const std::vector<CDNode*> nodes = cd.tree.preorder(top);
+    if (nodes.size() != placed.size())
+        return 0;
+    QHash<const CDNode*, size_t> position;
+    for (size_t k = 0; k < nodes.size(); ++k)
+        position.insert(nodes[k], k);
+    // Children come after their parents, so going backwards each node is
+    // settled before its parent: a directory goes only when all it holds goes.
+    std::vector<bool> goes(placed);
+    for (size_t k = nodes.size(); k-- > 1;) {
+        if (!goes[k])
+            goes[position.value(nodes[k]->parent())] = false;
+    }
+    const size_t going = size_t(std::count(goes.begin(), goes.end(), true));
+    if (going == 0)
+        return 0;
+
+    // A row belongs to the first node in tree order that carries its ID (as
+    // removeNode has it): the rows of the nodes that go, go with them.
+    QHash<TitleId, const CDNode*> firstNode;
+    for (const CDNode* n : cd.tree.preorder()) {
+        const TitleId id = TitleId::read(n->id());
+        if (!firstNode.contains(id))
+            firstNode.insert(id, n);
+    }
+    std::vector<int> gone;
+    for (size_t i = 0; i < cd.rows.size(); ++i) {
+        const auto at = position.constFind(firstNode.value(TitleId::read(cd.rows[i].id), nullptr));
+        if (at != position.cend() && goes[*at])
+            gone.push_back(int(i));
+    }
+    eraseRows(cd, std::move(gone));
+    // Each node that goes while its parent stays takes its subtree along.
+    for (size_t k = nodes.size(); k-- > 0;) {
+        if (goes[k] && (k == 0 || !goes[position.value(nodes[k]->parent())]))
+            cd.tree.DeleteNode(nodes[k]);
+    }
+    return going;
 }
 
 void removeRows(DesignedCD& cd, std::vector<int> rowIndexes)

@@ -1,13 +1,14 @@
 #pragma once
 // Adding titles to and removing them from a designed CD, keeping every list
 // row and its tree node in step.
+#include "core/cds/cdstate.h"
 #include "core/cds/designedcd.h"
 
 namespace lorvo {
 
 struct AddRefusal {
-    enum Reason { Duplicate, InsideSoftware } reason;
-    QByteArray title;
+    enum Reason { Duplicate, InsideSoftware, DirectoryInsideSoftware } reason;
+    QByteArray title; // a directory's name for DirectoryInsideSoftware
 };
 
 struct AddReport {
@@ -15,6 +16,9 @@ struct AddReport {
     int added = 0;
     QByteArray lastAddedId;          // the row to select in list mode
     CDNode* lastAddedNode = nullptr; // the node to select in tree mode
+    // For each candidate (each node of a branch), whether it is now on the CD:
+    // what a move takes off the CD it came from.
+    std::vector<bool> placed;
 };
 
 // Adds the candidates in order. List mode: each becomes a row and a last child
@@ -30,6 +34,27 @@ struct AddReport {
 enum class AddTarget { FollowAdded, Keep };
 AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep,
                   AddTarget targetRule = AddTarget::FollowAdded);
+
+// Tree mode, a node of another CD's tree with everything under it: `branch`
+// lists them in tree order (captureNodes) and `rows` holds the list rows of
+// its titles. The branch goes under `selected` (the root when nothing is
+// selected) by the rules of the add and of Create Directory: a title as
+// AddToCD adds it (refused as Duplicate when its ID is on the CD already, as
+// InsideSoftware under a title), a directory as a new directory of the same
+// name numbered by this tree (refused as DirectoryInsideSoftware under a
+// title, and silently when its parent already holds that name). What lies
+// under a node that was refused stays out with it; a title node without its
+// row is left out silently. The report's lastAddedNode is the branch's own
+// node when it went on, and `placed` runs over the branch.
+AddReport AddBranchToCD(DesignedCD& cd, const std::vector<CDStateNode>& branch, const std::vector<CDRow>& rows,
+                        CDNode* selected, char sep);
+// After a move of the branch under `top` (top included) to another CD: takes
+// off what went on there, `placed` running over the branch in tree order. A
+// title goes with its row; a directory goes when everything in it went, so
+// what was refused stays where it stood. Returns how many nodes went: 0 for
+// the root, a node of another tree or a `placed` that does not fit the
+// branch, and the branch's size when top itself went.
+size_t removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& placed);
 
 // List mode: removes the rows at the given indexes with their nodes; a row
 // without a node is still removed. Indexes out of range are ignored; a row

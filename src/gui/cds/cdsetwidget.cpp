@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUndoGroup>
@@ -177,6 +179,10 @@ void CDSetWidget::buildPages()
         m_lists[size_t(i)] = list;
         m_trees[size_t(i)] = tree;
     }
+    // Titles dragged from one CD reach another through its tab: a drag that
+    // rests on a tab (the style's delay, half a second) shows that CD.
+    m_pages->tabBar()->setChangeCurrentOnDrag(true);
+    m_pages->tabBar()->setAcceptDrops(true);
     layout->addWidget(m_pages);
 }
 
@@ -245,11 +251,13 @@ void CDSetWidget::setUpList(int index)
     setTitleColumns(list);
     list->setItemDelegate(new GridDelegate(list)); // report-style with grid lines
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Titles dropped from any list land through the model; the list drags nothing.
-    list->setDragDropMode(QAbstractItemView::DropOnly);
-    list->setDefaultDropAction(Qt::CopyAction);
+    // Titles dropped from any list land through the model; the list drags its
+    // selected titles to the other CDs, as a move unless Ctrl makes it a copy.
+    list->setDragDropMode(QAbstractItemView::DragDrop);
+    list->setDefaultDropAction(Qt::MoveAction);
     list->setDragDropOverwriteMode(true);
-    connect(model, &CDListModel::titlesDropped, this, &CDSetWidget::titlesDropped);
+    connect(model, &CDListModel::titlesDropped, this,
+            [this, index](const TitleRows& payload, Qt::DropAction action) { titlesDropped(index, payload, action); });
 
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [this, index](int column) { columnClicked(index, column); });
@@ -281,13 +289,15 @@ void CDSetWidget::setUpTree(int index)
     makeBold(tree);
     paintListBackground(tree);
     // A node drags itself (the root is not drag-enabled) onto the node under
-    // the pointer; titles from the lists drop anywhere.
+    // the pointer, or to another CD as a move unless Ctrl makes it a copy;
+    // titles from the lists and the other CDs drop anywhere.
     tree->setDragDropMode(QAbstractItemView::DragDrop);
     tree->setSelectsByDragging(false);
-    tree->setDefaultDropAction(Qt::CopyAction);
+    tree->setDefaultDropAction(Qt::MoveAction);
     tree->setDragDropOverwriteMode(true);
     tree->setDropIndicatorShown(true);
-    connect(model, &CDTreeModel::titlesDropped, this, &CDSetWidget::titlesDropped);
+    connect(model, &CDTreeModel::titlesDropped, this,
+            [this, index](const TitleRows& payload, Qt::DropAction action) { titlesDropped(index, payload, action); });
     connect(model, &CDTreeModel::nodeDropped, this,
             [this, index](CDNode* node, CDNode* target) { nodeDropped(index, node, target); });
     model->setRenameHandler(
@@ -505,39 +515,118 @@ void CDSetWidget::addTitles(const std::vector<CDRow>& candidates, AddTarget targ
     if (candidates.empty())
         return;
     const int i = currentIndex();
-    const ViewMode mode = m_set->viewMode();
     CDSnapshot before = snapshot(i);
     m_quietFreeSpace = true;
-    CDNode* const selected = mode == ViewMode::Tree ? selectedNode(i) : nullptr;
+    CDNode* const selected = m_set->viewMode() == ViewMode::Tree ? selectedNode(i) : nullptr;
     const AddReport report = m_set->add(i, candidates, selected, targetRule);
     m_quietFreeSpace = false;
-    if (report.added > 0) {
-        // The whole tree opens, a directory the user had closed included.
-        expandAll(i);
-        if (mode == ViewMode::List)
-            selectRows(i, {FindRowByID(cd(i).rows, report.lastAddedId)});
-        else
-            selectNode(i, targetRule == AddTarget::Keep && selected ? selected : report.lastAddedNode);
-        recordStep(i, QStringLiteral("Add"), std::move(before));
-    }
-    for (const AddRefusal& refusal : report.refusals) {
-        m_dialogs.beep();
-        if (refusal.reason == AddRefusal::Duplicate)
-            m_dialogs.error(window(),
-                            QLatin1Char('"') + fromAnsi(refusal.title) + QStringLiteral("\" already  exists !!!"));
-        else
-            m_dialogs.error(window(), QStringLiteral("Cannot add software in another software !!!"));
-    }
+    finishAdd(i, report, QStringLiteral("Add"), std::move(before));
+    if (targetRule == AddTarget::Keep && selected && report.added > 0)
+        selectNode(i, selected); // the directory stays the place for the next ones
+    showRefusals(report);
     refreshFreeSpace();
 }
 
-void CDSetWidget::titlesDropped(const TitleRows& payload)
+void CDSetWidget::finishAdd(int index, const AddReport& report, const QString& step, CDSnapshot before)
 {
-    if (payload.sourceCD != kFromCatalogue)
-        return; // titles do not move between designed CDs (yet)
+    if (!report.lastAddedNode)
+        return; // nothing went on
+    // The whole tree opens, a directory the user had closed included.
+    expandAll(index);
+    if (m_set->viewMode() == ViewMode::List)
+        selectRows(index, {FindRowByID(cd(index).rows, report.lastAddedId)});
+    else
+        selectNode(index, report.lastAddedNode);
+    recordStep(index, step, std::move(before));
+}
+
+void CDSetWidget::showRefusals(const AddReport& report)
+{
+    for (const AddRefusal& refusal : report.refusals) {
+        m_dialogs.beep();
+        switch (refusal.reason) {
+        case AddRefusal::Duplicate:
+            m_dialogs.error(window(),
+                            QLatin1Char('"') + fromAnsi(refusal.title) + QStringLiteral("\" already  exists !!!"));
+            break;
+        case AddRefusal::InsideSoftware:
+            m_dialogs.error(window(), QStringLiteral("Cannot add software in another software !!!"));
+            break;
+        case AddRefusal::DirectoryInsideSoftware:
+            m_dialogs.error(window(), QStringLiteral("Cannot create directory inside software !!!"));
+            break;
+        }
+    }
+}
+
+void CDSetWidget::titlesDropped(int index, const TitleRows& payload, Qt::DropAction action)
+{
+    if (payload.sourceCD != kFromCatalogue &&
+        (payload.sourceSet != m_set->dragKey() || !CDSet::isIndex(payload.sourceCD) || payload.sourceCD == index))
+        return; // another window's CDs, or the CD's own titles: nothing
     // The add may show message boxes, which must not open inside the
     // platform's drag loop; it runs as soon as the drop has returned.
-    QTimer::singleShot(0, this, [this, rows = payload.rows] { addTitles(rows); });
+    QTimer::singleShot(0, this, [this, index, payload, move = action == Qt::MoveAction] {
+        if (payload.sourceCD == kFromCatalogue)
+            addTitles(payload.rows);
+        else
+            takeTitles(index, payload, move);
+    });
+}
+
+void CDSetWidget::takeTitles(int index, const TitleRows& payload, bool move)
+{
+    // A node of a tree goes with what it holds; in list mode its titles are
+    // what a list would have carried.
+    const bool branch = m_set->viewMode() == ViewMode::Tree && !payload.branch.empty();
+    CDSnapshot before = snapshot(index);
+    CDNode* selected = m_set->viewMode() == ViewMode::Tree ? selectedNode(index) : nullptr;
+    m_quietFreeSpace = true;
+    const AddReport report = branch ? m_set->addBranch(index, payload.branch, payload.rows, selected)
+                                    : m_set->add(index, payload.rows, selected);
+    m_quietFreeSpace = false;
+    const QString step = move ? QStringLiteral("Move") : QStringLiteral("Add");
+    finishAdd(index, report, step, std::move(before));
+    if (move)
+        takeFromSource(payload, report, branch);
+    showRefusals(report);
+    refreshFreeSpace();
+}
+
+void CDSetWidget::takeFromSource(const TitleRows& payload, const AddReport& report, bool branch)
+{
+    const int source = payload.sourceCD;
+    CDSnapshot before = snapshot(source);
+    m_quietFreeSpace = true;
+    if (branch) {
+        const std::vector<CDNode*> order = cd(source).tree.preorder();
+        CDNode* top = payload.branchAt >= 0 && size_t(payload.branchAt) < order.size() ? order[size_t(payload.branchAt)]
+                                                                                       : nullptr;
+        // Only the very nodes that were dragged: a tree changed since keeps all it holds.
+        if (top && captureNodes(cd(source).tree, top) == payload.branch) {
+            const CDNode* parent = top->parent();
+            // When the node went, its parent takes the selection, as after Remove.
+            if (m_set->removeMovedBranch(source, top, report.placed) == payload.branch.size())
+                selectNode(source, parent);
+        }
+    } else {
+        // One pass over the source's rows, not one search per title moved.
+        QHash<TitleId, int> rowOf;
+        const std::vector<CDRow>& have = cd(source).rows;
+        for (int r = int(have.size()) - 1; r >= 0; --r)
+            rowOf.insert(TitleId::read(have[size_t(r)].id), r); // the first row of an ID wins
+        std::vector<int> rows;
+        for (size_t k = 0; k < payload.rows.size() && k < report.placed.size(); ++k) {
+            const int row = report.placed[k] ? rowOf.value(TitleId::read(payload.rows[k].id), -1) : -1;
+            if (row >= 0)
+                rows.push_back(row);
+        }
+        m_set->removeRows(source, rows);
+        if (!selectedNode(source))
+            selectNode(source, cd(source).tree.root());
+    }
+    m_quietFreeSpace = false;
+    recordStep(source, QStringLiteral("Move"), std::move(before));
 }
 
 void CDSetWidget::nodeDropped(int index, CDNode* node, CDNode* target)

@@ -30,6 +30,7 @@ namespace lorvo {
 
 class CDSet;
 class CDView;
+struct AddReport;
 class Dialogs;
 class TIntegerEdit;
 struct TitleRows;
@@ -121,7 +122,16 @@ private:
     void setUpList(int index);
     void setUpTree(int index);
 
-    void titlesDropped(const TitleRows& payload);
+    void titlesDropped(int index, const TitleRows& payload, Qt::DropAction action);
+    // Titles (a tree's: a node with everything under it) dragged from another
+    // of the CDs onto CD index: added there by the rules of the add, and in a
+    // move taken off the CD they came from as far as they went on. Each CD
+    // records its own step.
+    void takeTitles(int index, const TitleRows& payload, bool move);
+    void takeFromSource(const TitleRows& payload, const AddReport& report, bool branch);
+    // After an add to CD index: the new selection, the opened tree and the step.
+    void finishAdd(int index, const AddReport& report, const QString& step, CDSnapshot before);
+    void showRefusals(const AddReport& report);
     void nodeDropped(int index, CDNode* node, CDNode* target);
     bool nodeRenamed(int index, CDNode* node, const QString& text);
     void columnClicked(int index, int column);

@@ -67,19 +67,22 @@ void CDView::mouseMoveEvent(QMouseEvent* event)
     QTreeView::mouseMoveEvent(event);
 }
 
-void CDView::startDrag(Qt::DropActions)
+void CDView::startDrag(Qt::DropActions supportedActions)
 {
     if (!model() || !selectionModel())
         return;
     const QModelIndexList picked = selectionModel()->selectedIndexes();
     if (picked.isEmpty() || !(model()->flags(picked.first()) & Qt::ItemIsDragEnabled))
         return;
-    QMimeData* mime = model()->mimeData({picked.first()});
+    QMimeData* mime = model()->mimeData(picked);
     if (!mime)
         return;
     // One drag per press: whatever the mouse does after it selects nothing.
     m_pressedOnItem = false;
-    runDrag(this, mime, m_dragRunner);
+    // The viewport is named as the drag's source, not the view: the view would
+    // refuse a move onto the dragged node's own subtree, which the tree's move
+    // rules accept (and which then moves nothing).
+    runDrag(viewport(), mime, m_dragRunner, supportedActions, defaultDropAction());
 }
 
 } // namespace lorvo

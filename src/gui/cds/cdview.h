@@ -1,7 +1,8 @@
 #pragma once
 // The view of a designed CD's list or tree: Delete asks for Remove and Space
-// for View; a tree drags its selected node (never the root) as a copy, so the
-// move is the model's alone and the view never removes a row by itself.
+// for View; a list drags its selected titles, a tree its selected node (never
+// the root), as a move or, with Ctrl, a copy. Every move is the models' and
+// the CD set's alone: the view never removes a row by itself.
 #include "gui/common/dragrunner.h"
 
 #include <QPersistentModelIndex>

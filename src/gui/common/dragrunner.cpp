@@ -2,19 +2,19 @@
 
 #include <QDrag>
 #include <QMimeData>
-#include <QWidget>
 
 namespace lorvo {
 
-void runDrag(QWidget* source, QMimeData* mime, const DragRunner& runner)
+void runDrag(QObject* source, QMimeData* mime, const DragRunner& runner, Qt::DropActions actions,
+             Qt::DropAction defaultAction)
 {
     if (runner) {
-        runner(mime);
+        runner(mime, actions, defaultAction);
         return;
     }
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    drag->exec(actions, defaultAction);
 }
 
 } // namespace lorvo

@@ -60,9 +60,45 @@ void setUp(DesignedCD& cd, const QByteArrayList& existing = {})
 QByteArray refusals(const AddReport& r)
 {
     QByteArrayList out;
-    for (const AddRefusal& f : r.refusals)
-        out << (f.reason == AddRefusal::Duplicate ? "dup:" : "inside:") + f.title;
+    for (const AddRefusal& f : r.refusals) {
+        switch (f.reason) {
+        case AddRefusal::Duplicate:
+            out << "dup:" + f.title;
+            break;
+        case AddRefusal::InsideSoftware:
+            out << "inside:" + f.title;
+            break;
+        case AddRefusal::DirectoryInsideSoftware:
+            out << "dirinside:" + f.title;
+            break;
+        }
+    }
     return out.join(',');
+}
+
+// A CD that titles are dragged from: R[D1 Tools[S1,D2 Sub[M3]],S4,D3 Empty,D4 Games[S5]].
+void setUpSource(DesignedCD& cd)
+{
+    cd.cdLabel = "Source";
+    cd.tree.ResetTree(cd.cdLabel);
+    CDTree& t = cd.tree;
+    const auto directory = [&t](CDNode* parent, const char* name) {
+        return t.addChild(parent, name, "D" + QByteArray::number(t.nextDirectoryNumber()));
+    };
+    CDNode* tools = directory(t.root(), "Tools");
+    AddToCD(cd, titles({"S1"}), ViewMode::Tree, tools, '.');
+    AddToCD(cd, titles({"M3"}), ViewMode::Tree, directory(tools, "Sub"), '.');
+    AddToCD(cd, titles({"S4"}), ViewMode::List, nullptr, '.');
+    directory(t.root(), "Empty");
+    AddToCD(cd, titles({"S5"}), ViewMode::Tree, directory(t.root(), "Games"), '.');
+}
+
+QByteArray placedText(const std::vector<bool>& placed)
+{
+    QByteArray out;
+    for (bool p : placed)
+        out += p ? '1' : '0';
+    return out;
 }
 
 } // namespace
@@ -84,6 +120,10 @@ private slots:
     void removeNode_data();
     void removeNode();
     void removeNodeRefusesRootAndStrangers();
+    void addBranch_data();
+    void addBranch();
+    void removeMovedBranch_data();
+    void removeMovedBranch();
     void renameDirectory_data();
     void renameDirectory();
     void renameRefusesAllButDirectories();
@@ -336,6 +376,143 @@ void TstEditRules::removeNodeRefusesRootAndStrangers()
     QCOMPARE(rowIds(cd), QByteArray("S1"));
     QCOMPARE(shape(cd.tree), QByteArray("R[D1,S1]"));
     QCOMPARE(shape(other.tree), QByteArray("R[D1,S1]"));
+}
+
+void TstEditRules::addBranch_data()
+{
+    // The branch is dragged from the source CD of setUpSource onto a CD of
+    // setUp, whose Games directory is D1 and which numbers on from D2.
+    QTest::addColumn<QByteArrayList>("existing"); // titles under the root before the drop
+    QTest::addColumn<QByteArray>("selected");     // ID of the selected node; empty for none
+    QTest::addColumn<QByteArray>("dragged");      // ID of the dragged node on the source
+    QTest::addColumn<QByteArray>("rowless");      // a title whose row the payload lacks
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QByteArray>("placed"); // over the branch in tree order
+    QTest::addColumn<QByteArray>("shown");  // lastAddedNode
+
+    QTest::newRow("a directory with all it holds, into the selected one")
+        << QByteArrayList{} << QByteArray("D1") << QByteArray("D1") << QByteArray() << QByteArray()
+        << QByteArray("R[D1[D2[S1,D3[M3]]]]") << QByteArray("1111") << QByteArray("D2");
+    QTest::newRow("nothing selected: under the root")
+        << QByteArrayList{} << QByteArray() << QByteArray("D1") << QByteArray() << QByteArray()
+        << QByteArray("R[D1,D2[S1,D3[M3]]]") << QByteArray("1111") << QByteArray("D2");
+    QTest::newRow("a duplicate stays out, the rest goes")
+        << QByteArrayList{"S1"} << QByteArray("R") << QByteArray("D1") << QByteArray() << QByteArray("dup:Title S1")
+        << QByteArray("R[D1,S1,D2[D3[M3]]]") << QByteArray("1011") << QByteArray("D2");
+    QTest::newRow("a duplicate deep inside")
+        << QByteArrayList{"M3"} << QByteArray("R") << QByteArray("D1") << QByteArray() << QByteArray("dup:Title M3")
+        << QByteArray("R[D1,M3,D2[S1,D3]]") << QByteArray("1110") << QByteArray("D2");
+    QTest::newRow("a directory under a title")
+        << QByteArrayList{"S9"} << QByteArray("S9") << QByteArray("D1") << QByteArray() << QByteArray("dirinside:Tools")
+        << QByteArray("R[D1,S9]") << QByteArray("0000") << QByteArray();
+    QTest::newRow("a name taken there: nothing, silently")
+        << QByteArrayList{} << QByteArray("R") << QByteArray("D4") << QByteArray() << QByteArray()
+        << QByteArray("R[D1]") << QByteArray("00") << QByteArray();
+    QTest::newRow("an empty directory") << QByteArrayList{} << QByteArray("D1") << QByteArray("D3") << QByteArray()
+                                        << QByteArray() << QByteArray("R[D1[D2]]") << QByteArray("1")
+                                        << QByteArray("D2");
+    QTest::newRow("a lone title, as the add has it")
+        << QByteArrayList{} << QByteArray("D1") << QByteArray("S4") << QByteArray() << QByteArray()
+        << QByteArray("R[D1[S4]]") << QByteArray("1") << QByteArray("S4");
+    QTest::newRow("a lone title under a title")
+        << QByteArrayList{"S9"} << QByteArray("S9") << QByteArray("S4") << QByteArray() << QByteArray("inside:Title S4")
+        << QByteArray("R[D1,S9]") << QByteArray("0") << QByteArray();
+    QTest::newRow("a lone duplicate") << QByteArrayList{"S4"} << QByteArray("D1") << QByteArray("S4") << QByteArray()
+                                      << QByteArray("dup:Title S4") << QByteArray("R[D1,S4]") << QByteArray("0")
+                                      << QByteArray();
+    QTest::newRow("a title without its row stays out")
+        << QByteArrayList{} << QByteArray("R") << QByteArray("D1") << QByteArray("S1") << QByteArray()
+        << QByteArray("R[D1,D2[D3[M3]]]") << QByteArray("1011") << QByteArray("D2");
+}
+
+void TstEditRules::addBranch()
+{
+    QFETCH(QByteArrayList, existing);
+    QFETCH(QByteArray, selected);
+    QFETCH(QByteArray, dragged);
+    QFETCH(QByteArray, rowless);
+    QFETCH(QByteArray, refused);
+    QFETCH(QByteArray, tree);
+    QFETCH(QByteArray, placed);
+    QFETCH(QByteArray, shown);
+
+    DesignedCD source;
+    setUpSource(source);
+    const std::vector<CDStateNode> branch = captureNodes(source.tree, source.tree.FindNodeByID(dragged));
+    QVERIFY(!branch.empty());
+    std::vector<CDRow> rows = source.rows;
+    std::erase_if(rows, [&rowless](const CDRow& r) { return r.id == rowless; });
+    DesignedCD cd;
+    setUp(cd, existing);
+    CDNode* sel = selected.isEmpty() ? nullptr : cd.tree.FindNodeByID(selected);
+    QVERIFY(selected.isEmpty() || sel);
+
+    const AddReport report = AddBranchToCD(cd, branch, rows, sel, '.');
+    QCOMPARE(refusals(report), refused);
+    QCOMPARE(shape(cd.tree), tree);
+    QCOMPARE(placedText(report.placed), placed);
+    QCOMPARE(report.lastAddedNode ? report.lastAddedNode->id() : QByteArray(), shown);
+    QCOMPARE(report.added, int(cd.rows.size() - size_t(existing.size())));
+    QVERIFY(inStep(cd));
+    // A directory keeps its name, a title its text.
+    for (size_t k = 0; k < branch.size(); ++k) {
+        if (report.placed[k] && idKind(branch[k].id) != IdKind::Directory)
+            QCOMPARE(cd.tree.FindNodeByID(branch[k].id)->text, branch[k].text);
+    }
+}
+
+void TstEditRules::removeMovedBranch_data()
+{
+    // The source CD of setUpSource: R[D1[S1,D2[M3]],S4,D3,D4[S5]].
+    QTest::addColumn<QByteArray>("dragged");
+    QTest::addColumn<QByteArray>("placed");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QByteArray>("rows");
+
+    QTest::newRow("a directory with all it holds")
+        << QByteArray("D1") << QByteArray("1111") << 4 << QByteArray("R[S4,D3,D4[S5]]") << QByteArray("S4,S5");
+    QTest::newRow("a title that stayed keeps its directory")
+        << QByteArray("D1") << QByteArray("1011") << 2 << QByteArray("R[D1[S1],S4,D3,D4[S5]]")
+        << QByteArray("S1,S4,S5");
+    QTest::newRow("a title deep inside keeps both directories")
+        << QByteArray("D1") << QByteArray("1110") << 1 << QByteArray("R[D1[D2[M3]],S4,D3,D4[S5]]")
+        << QByteArray("M3,S4,S5");
+    QTest::newRow("a lone title") << QByteArray("S4") << QByteArray("1") << 1
+                                  << QByteArray("R[D1[S1,D2[M3]],D3,D4[S5]]") << QByteArray("M3,S1,S5");
+    QTest::newRow("an empty directory") << QByteArray("D3") << QByteArray("1") << 1
+                                        << QByteArray("R[D1[S1,D2[M3]],S4,D4[S5]]") << QByteArray("M3,S1,S4,S5");
+    QTest::newRow("nothing went") << QByteArray("D1") << QByteArray("0000") << 0
+                                  << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]") << QByteArray("M3,S1,S4,S5");
+    QTest::newRow("a report of another branch")
+        << QByteArray("D1") << QByteArray("11") << 0 << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]")
+        << QByteArray("M3,S1,S4,S5");
+    QTest::newRow("the root") << QByteArray("R") << QByteArray("111111111") << 0
+                              << QByteArray("R[D1[S1,D2[M3]],S4,D3,D4[S5]]") << QByteArray("M3,S1,S4,S5");
+}
+
+void TstEditRules::removeMovedBranch()
+{
+    QFETCH(QByteArray, dragged);
+    QFETCH(QByteArray, placed);
+    QFETCH(int, removed);
+    QFETCH(QByteArray, tree);
+    QFETCH(QByteArray, rows);
+
+    DesignedCD cd;
+    setUpSource(cd);
+    cd.comparison = Comparison::CodeAscending;
+    QVERIFY(sortRows(cd, Comparison::Title, '.') == std::nullopt);
+    std::vector<bool> went;
+    for (char c : placed)
+        went.push_back(c == '1');
+    const int before = TCDStructure::liveCount();
+    QCOMPARE(lorvo::removeMovedBranch(cd, cd.tree.FindNodeByID(dragged), went), size_t(removed));
+    QCOMPARE(shape(cd.tree), tree);
+    QCOMPARE(rowIds(cd), rows);
+    QCOMPARE(before - TCDStructure::liveCount(), 9 - int(cd.tree.preorder().size()));
+    QVERIFY(inStep(cd));
 }
 
 void TstEditRules::renameDirectory_data()

@@ -355,27 +355,64 @@ void TestCDSetEditing::dropFromListGoesToSelectedNode()
     QVERIFY(h.controller->cdSet().listModel(0)->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
 }
 
+namespace {
+// Where the dropped titles of dropSources come from.
+enum DropSource { FromCatalogue, FromOtherCD, FromSameCD, FromOtherWindow, FromNoWindow };
+} // namespace
+
 void TestCDSetEditing::dropSources_data()
 {
     QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("adds");
-    QTest::newRow("a list of the catalogue") << kFromCatalogue << true;
-    QTest::newRow("another designed CD") << 1 << false;
-    QTest::newRow("the same designed CD") << 0 << false;
+    QTest::newRow("a list of the catalogue") << int(FromCatalogue) << true << true;
+    QTest::newRow("another designed CD") << int(FromOtherCD) << true << true;
+    QTest::newRow("the same designed CD") << int(FromSameCD) << false << false;
+    QTest::newRow("a designed CD of another window") << int(FromOtherWindow) << true << false;
+    QTest::newRow("a designed CD of no window") << int(FromNoWindow) << true << false;
 }
 
 void TestCDSetEditing::dropSources()
 {
-    // Every list's payload is accepted; only titles from the catalogue's lists add.
+    // Every list's payload is accepted but the CD's own; titles from the
+    // catalogue's lists and from the window's other CDs add.
     QFETCH(int, source);
+    QFETCH(bool, accepted);
     QFETCH(bool, adds);
-    CDHarness h;
-    const std::unique_ptr<QMimeData> mime(packTitleRows({CDHarness::software("Doom", "50.0", 42)}, source));
+    CDHarness h, other;
+    const CDRow doom = CDHarness::software("Doom", "50.0", 42);
+    // The CD's own list drags its selected row.
+    const auto dragOf = [doom](CDHarness& from, int cd) {
+        from.controller->setCurrentIndex(cd);
+        from.controller->addTitles({doom});
+        const CDListModel* model = from.controller->cdSet().listModel(cd);
+        return std::unique_ptr<QMimeData>(model->mimeData({model->indexForRow(0)}));
+    };
+    std::unique_ptr<QMimeData> mime;
+    switch (source) {
+    case FromCatalogue:
+        mime.reset(packTitleRows({doom}));
+        break;
+    case FromOtherCD:
+        mime = dragOf(h, 1);
+        break;
+    case FromSameCD:
+        mime = dragOf(h, 0);
+        h.controller->removeSelected();
+        break;
+    case FromOtherWindow:
+        mime = dragOf(other, 1);
+        break;
+    case FromNoWindow:
+        mime.reset(packTitleRows({doom}, 1));
+        break;
+    }
+    h.controller->setCurrentIndex(0);
     CDListModel* list = h.controller->cdSet().listModel(0);
-    QVERIFY(list->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
-    QVERIFY(list->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}));
+    QCOMPARE(list->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}), accepted);
+    QCOMPARE(list->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, {}), accepted);
     QCoreApplication::processEvents();
-    QCOMPARE(h.rowTitles(), adds ? QList<QByteArray>{"Doom"} : QList<QByteArray>{});
+    QCOMPARE(h.rowTitles(0), adds ? QList<QByteArray>{"Doom"} : QList<QByteArray>{});
 }
 
 void TestCDSetEditing::foreignDropsRefused()
@@ -383,17 +420,12 @@ void TestCDSetEditing::foreignDropsRefused()
     CDHarness h;
     h.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.window));
-    // Plain text, a node of another CD's tree, a damaged payload.
+    // Plain text, another CD's root (which never drags), a damaged payload.
     QMimeData text;
     text.setText("S1");
     const std::unique_ptr<QMimeData> otherNode(
         h.controller->cdSet().treeModel(1)->mimeData({h.controller->cdSet().treeModel(1)->index(0, 0)}));
-    QVERIFY(!otherNode); // the root never drags
-    h.w.pageControl->setCurrentIndex(1);
-    h.controller->addTitles({CDHarness::software("Doom", "50.0", 42)});
-    const std::unique_ptr<QMimeData> node(h.controller->cdSet().treeModel(1)->mimeData(
-        {h.controller->cdSet().treeModel(1)->indexForNode(h.cd(1).tree.FindNodeByID("S42"))}));
-    QVERIFY(node);
+    QVERIFY(!otherNode);
     QMimeData damaged;
     damaged.setData(QString::fromLatin1(kTitleRowsMimeType), "garbage");
     CDListModel* list = h.controller->cdSet().listModel(0);
@@ -401,8 +433,6 @@ void TestCDSetEditing::foreignDropsRefused()
     const QModelIndex root = tree->index(0, 0);
     QVERIFY(!list->canDropMimeData(&text, Qt::CopyAction, -1, -1, {}));
     QVERIFY(!tree->canDropMimeData(&text, Qt::CopyAction, -1, -1, root));
-    QVERIFY(!list->canDropMimeData(node.get(), Qt::CopyAction, -1, -1, {}));
-    QVERIFY(!tree->canDropMimeData(node.get(), Qt::CopyAction, -1, -1, root));
     QVERIFY(list->dropMimeData(&damaged, Qt::CopyAction, -1, -1, {}));
     QCoreApplication::processEvents();
     QVERIFY(h.cd(0).rows.empty());

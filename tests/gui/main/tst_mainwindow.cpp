@@ -781,9 +781,10 @@ private slots:
         TitleListView* lv = w->softwareList();
         std::vector<QByteArray> dragged;
         int drags_started = 0;
-        lv->setDragRunner([&](QMimeData* mime) {
+        lv->setDragRunner([&](QMimeData* mime, Qt::DropActions actions, Qt::DropAction) {
             std::unique_ptr<QMimeData> owned(mime);
             ++drags_started;
+            QCOMPARE(actions, Qt::DropActions(Qt::CopyAction)); // the catalogue's titles only copy
             const std::optional<TitleRows> payload = unpackTitleRows(owned.get());
             QVERIFY(payload);
             QCOMPARE(payload->sourceCD, kFromCatalogue);
@@ -813,7 +814,7 @@ private slots:
         auto w = open();
         TitleListView* lv = w->softwareList();
         int started = 0;
-        lv->setDragRunner([&](QMimeData* mime) {
+        lv->setDragRunner([&](QMimeData* mime, Qt::DropActions, Qt::DropAction) {
             delete mime;
             ++started;
         });

@@ -517,7 +517,7 @@ private slots:
         auto* view = qobject_cast<CDView*>(h.tree());
         QVERIFY(view);
         int started = 0;
-        view->setDragRunner([&started](QMimeData* mime) {
+        view->setDragRunner([&started](QMimeData* mime, Qt::DropActions, Qt::DropAction) {
             delete mime;
             ++started; // a drag that ends without a drop
         });

@@ -586,7 +586,7 @@ private slots:
         std::map<TfrmFind*, std::unique_ptr<QMimeData>> drags;
         for (TfrmFind* f : {older, newer}) {
             TitleListView* lv = f->resultsList();
-            lv->setDragRunner([&drags, f](QMimeData* mime) { drags[f].reset(mime); });
+            lv->setDragRunner([&drags, f](QMimeData* mime, Qt::DropActions, Qt::DropAction) { drags[f].reset(mime); });
             const QStringList selected = rowIds(f->selectedTitles());
             const int pressed = int(titles(f).indexOf(f == older ? "Crab" : "Kebab song"));
             const QPoint at = rowCentre(lv, pressed);

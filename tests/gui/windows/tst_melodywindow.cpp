@@ -533,7 +533,8 @@ private slots:
         QVERIFY(golden && quiet && golden != quiet);
         std::vector<std::unique_ptr<QMimeData>> drags;
         for (TfrmMelody* window : {golden, quiet})
-            window->melodyList()->setDragRunner([&drags](QMimeData* mime) { drags.emplace_back(mime); });
+            window->melodyList()->setDragRunner(
+                [&drags](QMimeData* mime, Qt::DropActions, Qt::DropAction) { drags.emplace_back(mime); });
         selectMelodies(golden, {0, 2});
         dragRow(golden->melodyList(), 2);
         QTest::mouseClick(quiet->melodyList()->viewport(), Qt::LeftButton, {}, rowCentre(quiet->melodyList(), 1));
