@@ -8,8 +8,8 @@
 //
 // The memory a listed row costs comes from the same kind of runs: the peak
 // resident size of the program once its list has painted the 1 000 000 rows,
-// less the peak of the same program reading the same Main.scl for a category
-// that lists none of them, per listed row. The view's own records of its rows
+// less the resident size of the same program, once it has read the same
+// Main.scl for a category that lists none of them, per listed row. The view's own records of its rows
 // are included.
 #include "benchsupport.h"
 
@@ -39,6 +39,7 @@ struct Mark {
     double wallMs = 0;
     double peakKiB = 0;
     int rows = 0;
+    double nowKiB = 0; // resident at the report
 };
 
 QString probePath()
@@ -67,7 +68,7 @@ std::vector<Mark> startOnce(const QString& mode, const QString& folder, int line
         }
         while (child.canReadLine() && int(marks.size()) < lines) {
             const QList<QByteArray> parts = child.readLine().trimmed().split(' ');
-            if (parts.size() != 3) {
+            if (parts.size() != 4) {
                 std::fprintf(stderr, "unexpected report from the %s start\n", qPrintable(mode));
                 std::exit(1);
             }
@@ -76,6 +77,7 @@ std::vector<Mark> startOnce(const QString& mode, const QString& folder, int line
             m.cpuMs = parts[0].toDouble();
             m.peakKiB = parts[1].toDouble();
             m.rows = parts[2].toInt();
+            m.nowKiB = parts[3].toDouble();
             marks.push_back(m);
         }
     }
@@ -128,9 +130,12 @@ void printTable()
         listWallMs.push_back(work[1].wallMs);
         floorWallMs.push_back(floor[0].wallMs);
         fullPeak.push_back(work[1].peakKiB / 1024);
-        emptyPeak.push_back(nothing[1].peakKiB / 1024);
+        emptyPeak.push_back(nothing[1].nowKiB / 1024);
+        // The program with an empty list as it stands once its pass is over:
+        // its peak would also hold the mapped views of Main.scl that the pass
+        // looked at, file cache the program never owned.
         if (rows > 0)
-            bytesPerRow.push_back((work[1].peakKiB - nothing[1].peakKiB) * 1024 / rows);
+            bytesPerRow.push_back((work[1].peakKiB - nothing[1].nowKiB) * 1024 / rows);
     }
     if (rows != kTitles) {
         std::fprintf(stderr, "the start-up listed %d rows instead of %d\n", rows, kTitles);
@@ -169,7 +174,7 @@ void printTable()
     memory.limit = kBytesPerRowLimit;
     memory.pairs = kPairs;
     memory.ratio = bench::median(bytesPerRow);
-    memory.detail = QStringLiteral("peak resident %1 MiB, %2 MiB with an empty list, %3 runs each")
+    memory.detail = QStringLiteral("peak resident %1 MiB, %2 MiB resident with an empty list, %3 runs each")
                         .arg(bench::median(fullPeak), 0, 'f', 1)
                         .arg(bench::median(emptyPeak), 0, 'f', 1)
                         .arg(kPairs);

@@ -5,7 +5,7 @@
 //   lorvo-startprobe floor <catalogueFolder>    the floor: Qt starts, Main.scl
 //       is read once in 64 KiB chunks, an empty window is shown and painted.
 //
-// It prints "<processor ms> <peak resident KiB> <rows>" at the first paint of
+// It prints "<processor ms> <peak resident KiB> <rows> <resident KiB now>" at the first paint of
 // the window, and for `window` a second such line once the software list has
 // painted after the first category was listed; then it ends at once, without
 // tearing anything down.
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -43,6 +44,21 @@ long peakResidentKiB()
     return 0;
 }
 
+// Resident size now (Linux); 0 elsewhere. Unlike the peak, it leaves out the
+// mapped views of the catalogue that a pass held while it ran: pages of the
+// system's file cache, which the program only looked at.
+long residentKiBNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 // Once the watched widget has painted while `ready` holds, reports after the
 // paint event has been handled, then runs `then`.
 class PaintProbe : public QObject {
@@ -57,7 +73,7 @@ public:
             m_done = true;
             QTimer::singleShot(0, this, [this] {
                 const double cpuMs = 1e3 * double(std::clock()) / CLOCKS_PER_SEC;
-                std::printf("%.3f %ld %d\n", cpuMs, peakResidentKiB(), m_rows());
+                std::printf("%.3f %ld %d %ld\n", cpuMs, peakResidentKiB(), m_rows(), residentKiBNow());
                 std::fflush(stdout);
                 m_then();
             });

@@ -259,7 +259,7 @@ bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
 
 } // namespace
 
-std::vector<RecordRange> recordRanges(qint64 records, int recordSize)
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread)
 {
     // Below a few megabytes a pass takes about a millisecond: more threads
     // would cost more than they save. Above, a few ranges per thread, so a
@@ -271,8 +271,9 @@ std::vector<RecordRange> recordRanges(qint64 records, int recordSize)
         return ranges;
     const qint64 bytes = records * recordSize;
     const int threads = scanThreads();
-    const qint64 count =
-        threads <= 1 || bytes < kParallelBytes ? 1 : std::clamp<qint64>(bytes / kRangeBytes, 1, qint64(threads) * 4);
+    const qint64 count = threads <= 1 || bytes < kParallelBytes
+                             ? 1
+                             : std::clamp<qint64>(bytes / kRangeBytes, 1, qint64(threads) * std::max(perThread, 1));
     ranges.reserve(size_t(count));
     for (qint64 i = 0; i < count; ++i) {
         const qint64 first = records * i / count;
@@ -407,7 +408,9 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     QFile file(path);
     openForReading(file);
     const qint64 records = file.size() / kSoftwareRecordSize;
-    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize);
+    // One range per thread: the last text block of each range is only part
+    // used, and the blocks are large pages.
+    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1);
     if (ranges.size() <= 1 || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));
         filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);

@@ -98,9 +98,10 @@ struct RecordRange {
 };
 
 // A file of `records` records split into ranges for scanRanges: one range when
-// the pass is short or runs on one thread, otherwise a few per thread, so that
-// a thread that finishes early takes another. Empty for no records.
-std::vector<RecordRange> recordRanges(qint64 records, int recordSize);
+// the pass is short or runs on one thread, otherwise `perThread` per thread
+// (more than one lets a thread that finishes early take another). Empty for no
+// records.
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread = 4);
 
 // How a pass over ranges ended. Ranges after `last` were not delivered (or
 // their results must be dropped); `failure` is what ended the pass at `last`,
