@@ -5,8 +5,8 @@
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
-#include "core/text/scanthreads.h"
 #include "core/search/titlesearch.h"
+#include "core/text/scanthreads.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/titlelistview.h"
 #include "gui/windows/findwindow.h"
@@ -172,6 +172,17 @@ void printTable()
 constexpr double kThreadedLimit = 1.2;
 constexpr int kThreadedPairs = 15;
 
+// A wall figure with the number of melodies the window listed.
+void reportListed(bench::Figure f, TfrmFind& window)
+{
+    if (f.pairs > 0)
+        f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
+                       .arg(f.workWallMs, 0, 'f', 1)
+                       .arg(f.floorWallMs, 0, 'f', 1)
+                       .arg(window.resultsModel()->rowCount());
+    bench::report(f);
+}
+
 void printThreadedTable()
 {
     Setup& s = setup();
@@ -181,16 +192,11 @@ void printThreadedTable()
         const QString how = fromStart ? QStringLiteral("from the start") : QStringLiteral("anywhere");
         for (int threads : counts) {
             setScanThreads(threads);
-            bench::Figure f = bench::onWall(bench::pairedFigure(
+            const bench::Figure f = bench::onWall(bench::pairedFigure(
                 QStringLiteral("Find melodies to painted list, %1, wall, %2").arg(how, bench::threadsText(threads)),
                 threads == counts.back() ? std::optional(kThreadedLimit) : std::nullopt, kThreadedPairs,
                 [&] { findAndPaint(*window); }, rawReadBoth));
-            if (f.pairs > 0)
-                f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
-                               .arg(f.workWallMs, 0, 'f', 1)
-                               .arg(f.floorWallMs, 0, 'f', 1)
-                               .arg(window->resultsModel()->rowCount());
-            bench::report(f);
+            reportListed(f, *window);
         }
     }
     const QString tenMillion = QStringLiteral("Find melodies to painted list, 10 000 000 melodies, anywhere, wall, %1")
@@ -202,18 +208,13 @@ void printThreadedTable()
         const Catalogue catalogue(folder);
         const auto window = openWindow(folder, s.dialogs, false);
         setScanThreads(counts.back());
-        bench::Figure f = bench::onWall(bench::pairedFigure(
+        const bench::Figure f = bench::onWall(bench::pairedFigure(
             tenMillion, std::nullopt, 5, [&] { findAndPaint(*window); },
             [&] {
                 bench::rawRead(catalogue.filePath(kMelodyFile));
                 bench::rawRead(catalogue.filePath(kMainFile));
             }));
-        if (f.pairs > 0)
-            f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
-                           .arg(f.workWallMs, 0, 'f', 1)
-                           .arg(f.floorWallMs, 0, 'f', 1)
-                           .arg(window->resultsModel()->rowCount());
-        bench::report(f);
+        reportListed(f, *window);
     }
     setScanThreads(0);
     bench::failOnMessages(s.dialogs);

@@ -8,6 +8,22 @@
 
 namespace lorvo {
 
+namespace {
+
+// The first node in tree order that carries each ID: the node a row belongs to.
+QHash<TitleId, const CDNode*> firstNodes(const CDTree& tree)
+{
+    QHash<TitleId, const CDNode*> first;
+    for (const CDNode* n : tree.preorder()) {
+        const TitleId id = TitleId::read(n->id());
+        if (!first.contains(id))
+            first.insert(id, n);
+    }
+    return first;
+}
+
+} // namespace
+
 AddReport AddToCD(DesignedCD& cd, const std::vector<CDRow>& candidates, ViewMode mode, CDNode* selected, char sep,
                   AddTarget targetRule)
 {
@@ -134,12 +150,7 @@ size_t removeMovedBranch(DesignedCD& cd, CDNode* top, const std::vector<bool>& p
 
     // A row belongs to the first node in tree order that carries its ID (as
     // removeNode has it): the rows of the nodes that go, go with them.
-    QHash<TitleId, const CDNode*> firstNode;
-    for (const CDNode* n : cd.tree.preorder()) {
-        const TitleId id = TitleId::read(n->id());
-        if (!firstNode.contains(id))
-            firstNode.insert(id, n);
-    }
+    const QHash<TitleId, const CDNode*> firstNode = firstNodes(cd.tree);
     std::vector<int> gone;
     for (size_t i = 0; i < cd.rows.size(); ++i) {
         const auto at = position.constFind(firstNode.value(TitleId::read(cd.rows[i].id), nullptr));
@@ -188,12 +199,7 @@ bool removeNode(DesignedCD& cd, CDNode* node)
         return false;
     // A row belongs to the first node in tree order that carries its ID; the
     // rows whose node lies inside the removed subtree go with it.
-    QHash<TitleId, const CDNode*> firstNode;
-    for (const CDNode* n : cd.tree.preorder()) {
-        const TitleId id = TitleId::read(n->id());
-        if (!firstNode.contains(id))
-            firstNode.insert(id, n);
-    }
+    const QHash<TitleId, const CDNode*> firstNode = firstNodes(cd.tree);
     std::vector<int> gone;
     for (size_t i = 0; i < cd.rows.size(); ++i) {
         const CDNode* owner = firstNode.value(TitleId::read(cd.rows[i].id), nullptr);
