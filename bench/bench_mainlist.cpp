@@ -207,6 +207,16 @@ void printThreadedTable(int titles, int pairs)
                     w.key(kNarrowingKey);
             })));
     }
+    // Header sorts by text, their buckets shared by every thread.
+    setScanThreads(counts.back());
+    for (const SortCase& s : kSorts) {
+        if (s.cmp != Comparison::Title && s.cmp != Comparison::CDName)
+            continue;
+        bench::report(bench::onWall(bench::pairedFigure(
+            QStringLiteral("%1 to repaint, %2 rows, wall, %3")
+                .arg(QLatin1String(s.name), n, bench::threadsText(counts.back())),
+            std::nullopt, pairs, [&] { w.sortBy(s.cmp); }, [&] { w.floor(); }, [&] { w.sortBy(s.before); })));
+    }
     setScanThreads(0);
     bench::failOnMessages(w.dialogs);
 }
@@ -275,12 +285,23 @@ void printVocabularyTable()
     if (std::none_of(std::begin(kVocabularySorts), std::end(kVocabularySorts),
                      [](const SortCase& s) { return bench::wanted(vocabularyFigure(s)); }))
         return;
+    // Kept from before sorts were shared between threads: one thread's processor time.
+    setScanThreads(1);
     ListWindow w(kVocabularyTitles, bench::vocabularyCatalogue(kVocabularyTitles));
     for (const SortCase& s : kVocabularySorts) {
         bench::report(bench::pairedFigure(
             vocabularyFigure(s), kVocabularySortLimit, kVocabularyPairs, [&] { w.sortBy(s.cmp); }, [&] { w.floor(); },
             [&] { w.sortBy(s.before); }));
     }
+    // The same header clicks with the sort shared by every thread, on wall time.
+    const int all = bench::threadCounts().back();
+    setScanThreads(all);
+    for (const SortCase& s : kVocabularySorts) {
+        bench::report(bench::onWall(bench::pairedFigure(
+            vocabularyFigure(s) + QStringLiteral(", wall, %1").arg(bench::threadsText(all)), std::nullopt,
+            kVocabularyPairs, [&] { w.sortBy(s.cmp); }, [&] { w.floor(); }, [&] { w.sortBy(s.before); })));
+    }
+    setScanThreads(0);
     bench::failOnMessages(w.dialogs);
 }
 
