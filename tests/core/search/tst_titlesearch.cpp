@@ -1,9 +1,9 @@
 #include "core/catalogue/scancounter.h"
-#include "core/text/scanthreads.h"
 #include "core/search/titlesearch.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
 #include "core/text/ordering.h"
+#include "core/text/scanthreads.h"
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
 
