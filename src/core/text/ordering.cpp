@@ -125,28 +125,134 @@ inline void headWindows(const uchar* text, qint32 length, quint64 (&key)[kWindow
     }
 }
 
+// A range of the items sorted from byte `depth` on, in one of the two buffers;
+// a counting pass moves it into the other. A range that needs no more sorting
+// goes straight into `order`.
+struct TextRange {
+    size_t begin, end;
+    qint32 depth;
+    bool inScratch;
+};
+
+// Sorts the ranges of a work list and of what they split into. Ranges never
+// overlap, so several threads may each drain a list of their own.
+void drainTextRanges(TextItem* items, TextItem* scratch, const uchar* pool, std::span<int> order,
+                     std::vector<TextRange>& pending)
+{
+    constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
+    constexpr qint32 kBlock = 8 * kWindows;
+    auto settle = [order](const TextItem* from, size_t begin, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            order[begin + i] = from[i].index;
+    };
+    while (!pending.empty()) {
+        const TextRange r = pending.back();
+        pending.pop_back();
+        TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
+        TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
+        const size_t n = r.end - r.begin;
+        const qint32 blockStart = r.depth - r.depth % kBlock;
+        if (r.depth > 0 && r.depth == blockStart) {
+            // Past the windows read so far: the next ones, for this range only.
+            for (size_t i = 0; i < n; ++i) {
+                for (int w = 0; w < kWindows; ++w)
+                    a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
+            }
+        }
+        const int window = (r.depth - blockStart) / 8;
+        if (n <= kSmall) {
+            // The texts are equal up to r.depth: compare the windows from
+            // there, then the bytes past them eight at a time; a text that
+            // ends first is smaller.
+            auto less = [&](const TextItem& x, const TextItem& y) {
+                for (int w = window; w < kWindows; ++w) {
+                    if (x.key[w] != y.key[w])
+                        return x.key[w] < y.key[w];
+                }
+                for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
+                    const quint64 a = windowAt(pool + x.offset, x.length, from);
+                    const quint64 b = windowAt(pool + y.offset, y.length, from);
+                    if (a != b)
+                        return a < b;
+                }
+                return x.length < y.length;
+            };
+            for (size_t i = 1; i < n; ++i) {
+                const TextItem moving = a[i];
+                size_t j = i;
+                for (; j > 0 && less(moving, a[j - 1]); --j)
+                    a[j] = a[j - 1];
+                a[j] = moving;
+            }
+            settle(a, r.begin, n);
+            continue;
+        }
+        if (r.depth % 8 == 0) {
+            // Equal titles: a whole window alike in every text and no text
+            // ending inside it is passed in one step.
+            const quint64 first = a[0].key[window];
+            size_t same = 0;
+            while (same < n && a[same].key[window] == first && a[same].length >= r.depth + 8)
+                ++same;
+            if (same == n) {
+                pending.push_back({r.begin, r.end, r.depth + 8, r.inScratch});
+                continue;
+            }
+        }
+        const int shift = 56 - 8 * (r.depth % 8);
+        // Bucket 0: the texts that end here; bucket 1 + rank: the others.
+        auto bucketOf = [&](const TextItem& t) {
+            return r.depth < t.length ? 1 + quint32((t.key[window] >> shift) & 0xFF) : 0;
+        };
+        // Texts that share a long beginning are alike at many bytes in a row:
+        // that needs no counting and nothing moves.
+        const quint32 firstBucket = bucketOf(a[0]);
+        size_t alike = 1;
+        while (alike < n && bucketOf(a[alike]) == firstBucket)
+            ++alike;
+        if (alike == n) {
+            if (firstBucket != 0)
+                pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
+            else
+                settle(a, r.begin, n); // all ended here: equal, in their current order
+            continue;
+        }
+        std::array<quint32, 257> end{}; // counts, then where each bucket ends
+        end[firstBucket] = quint32(alike);
+        for (size_t i = alike; i < n; ++i)
+            ++end[bucketOf(a[i])];
+        std::array<quint32, 257> next; // where the next item of each bucket goes
+        quint32 sum = 0;
+        for (size_t b = 0; b < 257; ++b) {
+            next[b] = sum;
+            sum += end[b];
+            end[b] = sum;
+        }
+        for (size_t i = 0; i < n; ++i)
+            out[next[bucketOf(a[i])]++] = a[i];
+        for (size_t b = 0; b < 257; ++b) {
+            const quint32 begin = b == 0 ? 0 : end[b - 1];
+            const quint32 count = end[b] - begin;
+            if (b == 0 || count == 1)
+                settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
+            else if (count > 1)
+                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
+        }
+    }
+}
+
 // Sorts items whose first windows are set; the pool holds their ranked texts
 // for the bytes past them, which only texts still equal after 16 bytes need.
 // The sorted items go into `order`.
 void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& counts, const uchar* pool,
                    std::span<int> order)
 {
-    constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
-    constexpr qint32 kBlock = 8 * kWindows;
     const size_t size = order.size();
-    // A range is sorted from byte `depth` on in one of the two buffers; a
-    // counting pass moves it into the other. A range that needs no more
-    // sorting goes straight into `order`.
-    struct Range {
-        size_t begin, end;
-        qint32 depth;
-        bool inScratch;
-    };
     auto settle = [&](const TextItem* from, size_t begin, size_t count) {
         for (size_t i = 0; i < count; ++i)
             order[begin + i] = from[i].index;
     };
-    std::vector<Range> pending; // a work list, not recursion: the depth is the data's
+    std::vector<TextRange> pending; // a work list, not recursion: the depth is the data's
     constexpr size_t kWideStart = 16384;
     if (size < kWideStart) {
         pending.push_back({0, size, 0, false});
@@ -183,118 +289,20 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
             begin = end;
         }
     }
-    // Sorts the ranges of a work list and of what they split into. Ranges
-    // never overlap, so several threads may each drain a list of their own.
-    auto drain = [&](std::vector<Range>& pending) {
-        while (!pending.empty()) {
-            const Range r = pending.back();
-            pending.pop_back();
-            TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
-            TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
-            const size_t n = r.end - r.begin;
-            const qint32 blockStart = r.depth - r.depth % kBlock;
-            if (r.depth > 0 && r.depth == blockStart) {
-                // Past the windows read so far: the next ones, for this range only.
-                for (size_t i = 0; i < n; ++i) {
-                    for (int w = 0; w < kWindows; ++w)
-                        a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
-                }
-            }
-            const int window = (r.depth - blockStart) / 8;
-            if (n <= kSmall) {
-                // The texts are equal up to r.depth: compare the windows from
-                // there, then the bytes past them eight at a time; a text that
-                // ends first is smaller.
-                auto less = [&](const TextItem& x, const TextItem& y) {
-                    for (int w = window; w < kWindows; ++w) {
-                        if (x.key[w] != y.key[w])
-                            return x.key[w] < y.key[w];
-                    }
-                    for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
-                        const quint64 a = windowAt(pool + x.offset, x.length, from);
-                        const quint64 b = windowAt(pool + y.offset, y.length, from);
-                        if (a != b)
-                            return a < b;
-                    }
-                    return x.length < y.length;
-                };
-                for (size_t i = 1; i < n; ++i) {
-                    const TextItem moving = a[i];
-                    size_t j = i;
-                    for (; j > 0 && less(moving, a[j - 1]); --j)
-                        a[j] = a[j - 1];
-                    a[j] = moving;
-                }
-                settle(a, r.begin, n);
-                continue;
-            }
-            if (r.depth % 8 == 0) {
-                // Equal titles: a whole window alike in every text and no text
-                // ending inside it is passed in one step.
-                const quint64 first = a[0].key[window];
-                size_t same = 0;
-                while (same < n && a[same].key[window] == first && a[same].length >= r.depth + 8)
-                    ++same;
-                if (same == n) {
-                    pending.push_back({r.begin, r.end, r.depth + 8, r.inScratch});
-                    continue;
-                }
-            }
-            const int shift = 56 - 8 * (r.depth % 8);
-            // Bucket 0: the texts that end here; bucket 1 + rank: the others.
-            auto bucketOf = [&](const TextItem& t) {
-                return r.depth < t.length ? 1 + quint32((t.key[window] >> shift) & 0xFF) : 0;
-            };
-            // Texts that share a long beginning are alike at many bytes in a row:
-            // that needs no counting and nothing moves.
-            const quint32 firstBucket = bucketOf(a[0]);
-            size_t alike = 1;
-            while (alike < n && bucketOf(a[alike]) == firstBucket)
-                ++alike;
-            if (alike == n) {
-                if (firstBucket != 0)
-                    pending.push_back({r.begin, r.end, r.depth + 1, r.inScratch});
-                else
-                    settle(a, r.begin, n); // all ended here: equal, in their current order
-                continue;
-            }
-            std::array<quint32, 257> end{}; // counts, then where each bucket ends
-            end[firstBucket] = quint32(alike);
-            for (size_t i = alike; i < n; ++i)
-                ++end[bucketOf(a[i])];
-            std::array<quint32, 257> next; // where the next item of each bucket goes
-            quint32 sum = 0;
-            for (size_t b = 0; b < 257; ++b) {
-                next[b] = sum;
-                sum += end[b];
-                end[b] = sum;
-            }
-            for (size_t i = 0; i < n; ++i)
-                out[next[bucketOf(a[i])]++] = a[i];
-            for (size_t b = 0; b < 257; ++b) {
-                const quint32 begin = b == 0 ? 0 : end[b - 1];
-                const quint32 count = end[b] - begin;
-                if (b == 0 || count == 1)
-                    settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
-                else if (count > 1)
-                    pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
-            }
-        }
-    };
     if (size < kWideStart || scanThreads() <= 1) {
-        drain(pending);
+        drainTextRanges(items, scratch, pool, order, pending);
         return;
     }
     // After the wide pass: the buckets shared between the threads, the
     // largest first so that no thread is left with a big one at the end.
     std::sort(pending.begin(), pending.end(),
-              [](const Range& x, const Range& y) { return x.end - x.begin > y.end - y.begin; });
+              [](const TextRange& x, const TextRange& y) { return x.end - x.begin > y.end - y.begin; });
     std::atomic<size_t> next{0};
     runOnScanThreads(scanThreads(), [&](int) {
-        std::vector<Range> own;
+        std::vector<TextRange> own;
         for (size_t i = next++; i < pending.size(); i = next++) {
             own.push_back(pending[i]);
-            drain(own);
+            drainTextRanges(items, scratch, pool, order, own);
         }
     });
 }
