@@ -171,7 +171,10 @@ private:
         journal.written = QDateTime::fromString(QString::fromLatin1(*value), Qt::ISODate);
         if (!journal.written.isValid())
             return fault(QStringLiteral("line %1 holds no time").arg(m_line));
+        // Kept to the second, as it is written: the format also reads fractions
+        // ("18:05.09" is 18:05:05.4), which a rewrite would not carry.
         journal.written = journal.written.toUTC();
+        journal.written.setTime(journal.written.time().addMSecs(-journal.written.time().msec()));
         return true;
     }
 

@@ -68,6 +68,30 @@ private slots:
         QCOMPARE(bytes.count('\n'), 46);
     }
 
+    // A time with a fraction (the format allows one, also of minutes) reads to
+    // the second, so that what is read is what a rewrite gives back.
+    void timeReadsToTheSecond_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fraction of a minute") << QByteArray("2026-12-17T18:05.09Z") << QStringLiteral("18:05:05");
+        QTest::newRow("milliseconds") << QByteArray("2026-12-17T18:05:09.750Z") << QStringLiteral("18:05:09");
+        QTest::newRow("whole seconds") << QByteArray("2026-12-17T18:05:09Z") << QStringLiteral("18:05:09");
+    }
+    void timeReadsToTheSecond()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, expected);
+        Journal journal = awkwardJournal();
+        const QByteArray bytes = replaced(journalBytes(journal), "2026-12-17T18:05:09Z", written);
+        const JournalRead read = parseJournal(bytes);
+        QVERIFY2(read.journal, qPrintable(read.fault));
+        QCOMPARE(read.journal->written.time().toString(QStringLiteral("HH:mm:ss.zzz")),
+                 expected + QStringLiteral(".000"));
+        const JournalRead again = parseJournal(journalBytes(*read.journal));
+        QVERIFY(again.journal && *again.journal == *read.journal);
+    }
+
     void damaged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
