@@ -23,6 +23,13 @@ void appendMelody(const char* record, std::vector<MelodyRow>& rows)
     std::memcpy(row.title, title.data(), size_t(title.size()));
 }
 
+// Keeps the record when it is a melody of the album.
+inline void takeIfOfAlbum(const char* record, qint32 albumCode, std::vector<MelodyRow>& rows)
+{
+    if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
+        appendMelody(record, rows);
+}
+
 } // namespace
 
 void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector<MelodyRow>& rows)
@@ -31,8 +38,7 @@ void readAlbumMelodies(const Catalogue& catalogue, qint32 albumCode, std::vector
     scanFileInRanges<std::vector<MelodyRow>>(
         catalogue.filePath(kMelodyFile), kMelodyRecordSize,
         [albumCode](std::vector<MelodyRow>& range, const char* record) {
-            if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
-                appendMelody(record, range);
+            takeIfOfAlbum(record, albumCode, range);
             return true;
         },
         [&](const std::vector<MelodyRow>& range) { rows.insert(rows.end(), range.begin(), range.end()); });
@@ -43,8 +49,7 @@ void readAlbumMelodies(QIODevice& device, const QString& name, qint32 albumCode,
     // A long album is one run among a million melodies: the test of each
     // record stays inline, only the album's own records are decoded.
     scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
-        if (qFromLittleEndian<qint32>(record + mel::AlbumCode) == albumCode)
-            appendMelody(record, rows);
+        takeIfOfAlbum(record, albumCode, rows);
         return true;
     });
 }
