@@ -76,7 +76,7 @@ Setup& setup()
         s.window->show();
         QCoreApplication::processEvents();
         // The first album of the album category, as a click would choose it.
-        QTreeView* list = s.window->softwareList();
+        QAbstractItemView* list = s.window->softwareList();
         list->setCurrentIndex(list->model()->index(0, 0));
         return s;
     }();

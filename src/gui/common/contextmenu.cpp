@@ -1,5 +1,8 @@
 #include "gui/common/contextmenu.h"
 
+#include "gui/common/widgetstyle.h"
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QTreeView>
 
 namespace lorvo {
 
@@ -17,21 +19,21 @@ namespace {
 // the header's on the header.
 class ContextMenuOpener : public QObject {
 public:
-    ContextMenuOpener(QTreeView* view, MenuFiller fill, MenuFiller headerFill)
+    ContextMenuOpener(QAbstractItemView* view, MenuFiller fill, MenuFiller headerFill)
         : QObject(view), m_view(view), m_fill(std::move(fill)), m_headerFill(std::move(headerFill))
     {
         view->setContextMenuPolicy(Qt::PreventContextMenu);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
-        if (m_headerFill)
-            view->header()->viewport()->installEventFilter(this);
+        if (m_headerFill && columnHeader(view))
+            columnHeader(view)->viewport()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ContextMenu) {
             auto* e = static_cast<QContextMenuEvent*>(event);
-            if (watched == m_view->header()->viewport()) {
+            if (const QHeaderView* header = columnHeader(m_view); header && watched == header->viewport()) {
                 open(m_headerFill, QStringLiteral("HeaderMenu"), e->globalPos());
                 return true;
             }
@@ -82,14 +84,14 @@ private:
         menu->popup(globalPos);
     }
 
-    QTreeView* m_view;
+    QAbstractItemView* m_view;
     MenuFiller m_fill;
     MenuFiller m_headerFill;
 };
 
 } // namespace
 
-void setContextMenu(QTreeView* view, MenuFiller fill, MenuFiller headerFill)
+void setContextMenu(QAbstractItemView* view, MenuFiller fill, MenuFiller headerFill)
 {
     new ContextMenuOpener(view, std::move(fill), std::move(headerFill));
 }
@@ -118,13 +120,15 @@ void addToMenu(QMenu* menu, const std::vector<QAction*>& actions)
     }
 }
 
-void addSortItems(QMenu* menu, QTreeView* view, std::span<const int> columns, const std::function<void(int)>& sortBy)
+void addSortItems(QMenu* menu, QAbstractItemView* view, std::span<const int> columns,
+                  const std::function<void(int)>& sortBy)
 {
     const QAbstractItemModel* model = view->model();
-    if (!model)
+    const QHeaderView* header = columnHeader(view);
+    if (!model || !header)
         return;
     for (int column : columns) {
-        if (view->isColumnHidden(column))
+        if (header->isSectionHidden(column))
             continue;
         const QString caption = model->headerData(column, Qt::Horizontal).toString();
         QAction* item = menu->addAction(caption);
@@ -141,7 +145,7 @@ QMenu* addSortMenu(QMenu* menu)
     return sub;
 }
 
-void setSortableListMenus(QTreeView* view, MenuActions commands, std::span<const int> columns,
+void setSortableListMenus(QAbstractItemView* view, MenuActions commands, std::span<const int> columns,
                           std::function<void(int)> sortBy, MenuActions moreSortItems)
 {
     const auto sortItems = [view, columns, sortBy, moreSortItems](QMenu* menu) {

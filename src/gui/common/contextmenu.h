@@ -12,7 +12,7 @@
 class QAction;
 class QMenu;
 class QObject;
-class QTreeView;
+class QAbstractItemView;
 
 namespace lorvo {
 
@@ -21,7 +21,7 @@ using MenuFiller = std::function<void(QMenu* menu)>;
 // Gives `view` a context menu that `fill` fills when it opens, named after the
 // view ("lvMainMenu"). `headerFill`, when given, fills the menu of the view's
 // header ("lvMainHeaderMenu").
-void setContextMenu(QTreeView* view, MenuFiller fill, MenuFiller headerFill = {});
+void setContextMenu(QAbstractItemView* view, MenuFiller fill, MenuFiller headerFill = {});
 
 // The actions of `owner` (its own, not its children's) named in `names`, in
 // order; an empty name stands for a separator and gives a null entry.
@@ -32,7 +32,8 @@ void addToMenu(QMenu* menu, const std::vector<QAction*>& actions);
 // Adds to `menu` one item per visible column of `view` among `columns`, with
 // its header's text; choosing one does what a click on that header does
 // (`sortBy` gets the column).
-void addSortItems(QMenu* menu, QTreeView* view, std::span<const int> columns, const std::function<void(int)>& sortBy);
+void addSortItems(QMenu* menu, QAbstractItemView* view, std::span<const int> columns,
+                  const std::function<void(int)>& sortBy);
 // Adds an empty "Sort by" submenu (named "mnuSortBy") to `menu`, for the sort items.
 QMenu* addSortMenu(QMenu* menu);
 
@@ -42,7 +43,7 @@ using MenuActions = std::function<std::vector<QAction*>()>;
 // The menus of a sortable list: its own menu holds `commands`, then a "Sort
 // by" submenu of `columns`; its header's menu holds the sort items alone.
 // `moreSortItems`, when given, follow the column items after a separator.
-void setSortableListMenus(QTreeView* view, MenuActions commands, std::span<const int> columns,
+void setSortableListMenus(QAbstractItemView* view, MenuActions commands, std::span<const int> columns,
                           std::function<void(int)> sortBy, MenuActions moreSortItems = {});
 
 } // namespace lorvo

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
@@ -166,22 +167,34 @@ QGroupBox* captionedGroup(const QString& caption, const char* name)
     return gb;
 }
 
-void setReportStyle(QTreeView* view)
+void setReportStyle(QAbstractItemView* view)
 {
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        tree->setRootIsDecorated(false);
+        tree->setItemsExpandable(false);
+        tree->setUniformRowHeights(true);
+        tree->setAllColumnsShowFocus(true);
+        tree->setSortingEnabled(false);
+    }
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAllColumnsShowFocus(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSortingEnabled(false);
     makeBold(view);
     paintListBackground(view);
 }
 
-void setTitleColumns(QTreeView* view)
+QHeaderView* columnHeader(const QAbstractItemView* view)
 {
-    QHeaderView* h = view->header();
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->header();
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->horizontalHeader();
+    return nullptr;
+}
+
+void setTitleColumns(QAbstractItemView* view)
+{
+    QHeaderView* h = columnHeader(view);
+    Q_ASSERT(h);
     h->setStretchLastSection(false);
     h->setSectionsMovable(false);
     h->setSectionsClickable(true);
@@ -190,7 +203,7 @@ void setTitleColumns(QTreeView* view)
     h->setSectionResizeMode(TitleColumns::CDName, QHeaderView::Interactive);
     h->resizeSection(TitleColumns::Size, TitleColumns::kSizeWidth);
     h->resizeSection(TitleColumns::CDName, TitleColumns::kCDNameWidth);
-    view->setColumnHidden(TitleColumns::Code, true);
+    h->setSectionHidden(TitleColumns::Code, true);
 }
 
 void setHint(QWidget* widget, const QString& hint)

@@ -16,7 +16,8 @@ class QPalette;
 class QPoint;
 class QRect;
 class QScreen;
-class QTreeView;
+class QAbstractItemView;
+class QHeaderView;
 class QWidget;
 
 namespace lorvo {
@@ -56,9 +57,11 @@ void paintListBackground(QWidget* w);
 // window); its contents keep their own look.
 QGroupBox* captionedGroup(const QString& caption, const char* name);
 // Whole rows, no tree decoration, fixed row height for long lists, bold, light blue.
-void setReportStyle(QTreeView* view);
+void setReportStyle(QAbstractItemView* view);
+// The column header of a tree view or a table view (nullptr for other views).
+QHeaderView* columnHeader(const QAbstractItemView* view);
 // Column widths of a title list whose model has the columns Title, Size, CD Name, Code.
-void setTitleColumns(QTreeView* view);
+void setTitleColumns(QAbstractItemView* view);
 // The control's hint: its tooltip, what the status bar shows for it and,
 // unless the control was given a name of its own first, what a screen reader
 // calls it.

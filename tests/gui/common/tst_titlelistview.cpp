@@ -1,9 +1,11 @@
 // The title list view repaints the changed rows that are on screen, and only
-// works on those: a change of every row of a long list stays cheap.
+// works on those: a change of every row of a long list stays cheap. It moves
+// and looks like a list of whole rows.
 #include "gui/common/titlelistview.h"
 
 #include <QAbstractTableModel>
 #include <QEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,7 +76,6 @@ private slots:
         QFETCH(bool, repaints);
         CountingModel model(100000);
         TitleListView view;
-        view.setUniformRowHeights(true);
         view.setModel(&model);
         view.resize(300, 300);
         view.show();
@@ -96,6 +97,80 @@ private slots:
             QVERIFY(spy.region.intersects(view.visualRect(model.index(50003, 0))));
         } else {
             QCOMPARE(spy.paints, 0);
+        }
+    }
+
+    // Keys move between rows as in a list: Home and End reach the first and
+    // last row, Left and Right leave the current row as it is, and Tab leaves
+    // the list.
+    void keysMoveByRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("keepsFocus");
+        QTest::newRow("Home") << int(Qt::Key_Home) << 50 << 0 << true;
+        QTest::newRow("End") << int(Qt::Key_End) << 50 << 99 << true;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 50 << 51 << true;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 50 << 50 << true;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 50 << 50 << true;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 50 << 50 << false;
+    }
+    void keysMoveByRows()
+    {
+        QFETCH(int, key);
+        QFETCH(int, startRow);
+        QFETCH(int, row);
+        QFETCH(bool, keepsFocus);
+        CountingModel model(100);
+        QWidget window;
+        auto* view = new TitleListView(&window);
+        view->setModel(&model);
+        auto* next = new QLineEdit(&window);
+        next->move(0, 320);
+        view->resize(300, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setFocus();
+        view->setCurrentIndex(model.index(startRow, 1));
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(view->currentIndex().row(), row);
+        QCOMPARE(view->hasFocus(), keepsFocus);
+    }
+
+    // Rows are as high as their text needs, not a header section's default.
+    void rowsFitTheirText()
+    {
+        CountingModel model(10);
+        TitleListView view;
+        view.setModel(&model);
+        QVERIFY(view.rowHeight(0) >= view.fontMetrics().height());
+        QVERIFY2(view.rowHeight(0) <= view.fontMetrics().height() + 8, qPrintable(QString::number(view.rowHeight(0))));
+        QFont larger = view.font();
+        larger.setPointSize(larger.pointSize() * 2);
+        view.setFont(larger);
+        QVERIFY(view.rowHeight(0) >= QFontMetrics(larger).height());
+    }
+
+    // The focus frame spans the current row: moving it repaints both rows whole.
+    void currentRowRepaintsWhole()
+    {
+        CountingModel model(100);
+        TitleListView view;
+        view.setModel(&model);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setCurrentIndex(model.index(2, 1));
+        QCoreApplication::processEvents();
+        PaintSpy spy;
+        view.viewport()->installEventFilter(&spy);
+        view.setCurrentIndex(model.index(3, 1));
+        QTRY_VERIFY(spy.paints > 0);
+        for (int row : {2, 3}) {
+            const QRect first = view.visualRect(model.index(row, 0));
+            QVERIFY2(spy.region.contains(first.center()), qPrintable(QString::number(row)));
         }
     }
 };

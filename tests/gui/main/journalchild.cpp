@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
         const QString command = line.section(QLatin1Char(' '), 0, 0);
         const QString rest = line.section(QLatin1Char(' '), 1);
         if (command == QLatin1String("add")) {
-            QTreeView* list = window.softwareList();
+            QAbstractItemView* list = window.softwareList();
             list->selectionModel()->clearSelection();
             for (const QString& row : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 list->selectionModel()->select(list->model()->index(row.toInt(), 0),

@@ -41,7 +41,7 @@ struct Fixture {
     std::unique_ptr<MainWindowHarness> h;
 };
 
-QMenu* rightClickRow(QTreeView* view, int row)
+QMenu* rightClickRow(QAbstractItemView* view, int row)
 {
     const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
@@ -174,7 +174,7 @@ private slots:
         QFETCH(QStringList, added);
         Fixture f;
         f.setCapacity(QStringLiteral("22"));
-        QTreeView* view = nullptr;
+        QAbstractItemView* view = nullptr;
         QWidget* window = nullptr;
         if (kind == WindowKind::Main) {
             window = &f.h->w();

@@ -17,7 +17,7 @@ namespace {
 
 // A right click on the row as the platform delivers it: the press selects
 // the row, then the context-menu event opens the menu.
-QMenu* rightClickRow(QTreeView* view, int row)
+QMenu* rightClickRow(QAbstractItemView* view, int row)
 {
     const QModelIndex index = view->model()->index(row, 0);
     const QPoint at = index.isValid() ? view->visualRect(index).center() : QPoint(5, 5);
@@ -124,7 +124,7 @@ private slots:
         f.h->add({RowDOOM});
         QWidget* window = kind == WindowKind::Find ? findSongs(*f.h) : openWindow(*f.h, kind);
         QVERIFY(window);
-        auto* view = window->findChild<QTreeView*>(list);
+        auto* view = window->findChild<QAbstractItemView*>(list);
         QVERIFY(view);
         QMenu* menu = rightClickRow(view, 0);
         QVERIFY(menu);

@@ -374,7 +374,7 @@ private slots:
                 find->resultsList()->header()->viewport(), Qt::LeftButton, {},
                 QPoint(find->resultsList()->header()->sectionViewportPosition(FindResultsModel::Size) + 5, 5));
         }
-        auto* view = window->findChild<QTreeView*>(list);
+        auto* view = window->findChild<QAbstractItemView*>(list);
         QVERIFY(view);
         view->setFocus(Qt::TabFocusReason);
         if (menuKey)

@@ -4,6 +4,7 @@
 #include "gui/cds/integeredit.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/titlelistview.h"
+#include "gui/common/widgetstyle.h"
 #include "gui/main/mainwindow.h"
 #include "models/softwarelistmodel.h"
 #include "models/titlerowsmime.h"
@@ -111,7 +112,7 @@ void clickHeader(TfrmMain& w, int section)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
 }
 
-QPoint rowCentre(QTreeView* view, int row)
+QPoint rowCentre(QAbstractItemView* view, int row)
 {
     return view->visualRect(view->model()->index(row, 0)).center();
 }
@@ -349,9 +350,10 @@ private slots:
             QVERIFY(qobject_cast<GridDelegate*>(list->itemDelegate()));
         }
         for (const char* name : {"lvMain", "lvCD1"}) {
-            auto* list = child<QTreeView>(*w, name);
+            auto* list = child<QAbstractItemView>(*w, name);
+            QVERIFY2(list, name);
             const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-            const int room = list->header()->sectionSize(SoftwareListModel::Size) - 2 * margin;
+            const int room = columnHeader(list)->sectionSize(SoftwareListModel::Size) - 2 * margin;
             for (const char* size : {"12.3456", "179.334", "1234.567"})
                 QVERIFY2(list->fontMetrics().horizontalAdvance(QString::fromLatin1(size)) <= room, size);
         }
@@ -627,7 +629,7 @@ private slots:
             {"gbSoftware", "QGroupBox", ""},
             {"efFilter", "QLineEdit", "Filter"},
             {"ToolBar", "QToolBar", ""},
-            {"lvMain", "QTreeView", ""},
+            {"lvMain", "QAbstractItemView", ""},
             {"PageControl", "QTabWidget", ""},
             {"tsCD1", "QWidget", ""},
             {"tsCD2", "QWidget", ""},

@@ -20,7 +20,7 @@ using namespace lorvo::test; // the software row names
 
 namespace {
 
-QPoint rowCentre(QTreeView* view, int row)
+QPoint rowCentre(QAbstractItemView* view, int row)
 {
     return view->visualRect(view->model()->index(row, 0)).center();
 }

@@ -152,7 +152,7 @@ void TestMainWindowFitMarks::markedRowExplainsItself()
     MainWindowHarness h(m_fx->folder());
     h.add({5}); // 6 Mb: 644 Mb free
     h.selectSoftware({6});
-    QTreeView* list = h.w().softwareList();
+    QAbstractItemView* list = h.w().softwareList();
     QWidget* viewport = list->viewport();
     const struct {
         int row;

@@ -165,7 +165,7 @@ class TestReadableColours : public QObject {
     void measureMain(MainWindowHarness& h, Measures& m)
     {
         TfrmMain& w = h.w();
-        QTreeView* lvMain = w.softwareList();
+        QAbstractItemView* lvMain = w.softwareList();
         const SoftwareListModel* model = w.softwareModel();
         // CD 1 gets DOOM (9.5 Mb) and a capacity of 20 Mb: ADOBE DOCS (10 Mb)
         // fits, Doom (700 Mb) is too large, DOOM is in italics, alpha is selected.
@@ -222,7 +222,7 @@ class TestReadableColours : public QObject {
         auto* title = find->findChild<QLineEdit*>(QStringLiteral("efTitle"));
         QTest::keyClicks(title, "D");
         QTest::keyClick(title, Qt::Key_Return);
-        QTreeView* results = find->resultsList();
+        QAbstractItemView* results = find->resultsList();
         QVERIFY(results->model()->rowCount() >= 2);
         select(results, 0);
         m.cell(QStringLiteral("selected"), results, results->model()->index(0, FindResultsModel::Size), kText);
@@ -235,7 +235,7 @@ class TestReadableColours : public QObject {
     {
         auto* melodies = openMelodyWindow(h);
         QVERIFY(melodies);
-        auto* list = melodies->findChild<QTreeView*>(QLatin1String(kMelodyListName));
+        auto* list = melodies->findChild<QAbstractItemView*>(QLatin1String(kMelodyListName));
         QVERIFY(list && list->model()->rowCount() == 2);
         select(list, 0);
         m.cell(QStringLiteral("selected"), list, list->model()->index(0, 1), kText);

@@ -60,7 +60,7 @@ QList<TfrmFind*> findWindows()
     return out;
 }
 
-QPoint rowCentre(QTreeView* view, int row)
+QPoint rowCentre(QAbstractItemView* view, int row)
 {
     return view->visualRect(view->model()->index(row, 0)).center();
 }

@@ -47,7 +47,7 @@ void fillMelodyCatalogue(CatalogueFixture& fx)
 enum CategoryRow { Games = 0, Albums = 1 };
 enum AlbumRow { GoldenHits = 0, QuietSongs = 1, EmptyAlbum = 2 };
 
-QPoint rowCentre(QTreeView* view, int row)
+QPoint rowCentre(QAbstractItemView* view, int row)
 {
     return view->visualRect(view->model()->index(row, 0)).center();
 }
