@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -84,12 +85,27 @@ void TitleListView::updateRowHeight()
         }
     }
     if (height <= 0) {
-        option.features |= QStyleOptionViewItem::HasDisplay;
+        // An empty list keeps the height its rows had.
+        if (m_rowHeightKnown)
+            return;
+        option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         option.text = QStringLiteral("Xg");
+        option.decorationSize = iconSize().isValid() ? iconSize() : QSize(16, 16);
         height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    } else {
+        m_rowHeightKnown = true;
     }
-    if (verticalHeader()->defaultSectionSize() != height)
-        verticalHeader()->setDefaultSectionSize(height);
+    QHeaderView* rows = verticalHeader();
+    if (rows->defaultSectionSize() == height)
+        return;
+    // The header would report every row's new height one by one, which a
+    // list of a million rows cannot afford: the view is laid out once instead.
+    {
+        const QSignalBlocker quiet(rows);
+        rows->setDefaultSectionSize(height);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void TitleListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
@@ -169,8 +185,10 @@ void TitleListView::paintEvent(QPaintEvent* event)
 void TitleListView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_rowHeightKnown = false;
         updateRowHeight();
+    }
 }
 
 void TitleListView::keyPressEvent(QKeyEvent* event)

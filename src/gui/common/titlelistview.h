@@ -66,6 +66,7 @@ private:
     DragRunner m_dragRunner;
     QPoint m_pressPos;
     bool m_dragArmed = false;
+    bool m_rowHeightKnown = false; // taken from a row, not guessed
 };
 
 } // namespace lorvo

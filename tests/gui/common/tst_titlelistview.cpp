@@ -5,9 +5,11 @@
 
 #include <QAbstractTableModel>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 using namespace lorvo;
 
@@ -19,6 +21,13 @@ public:
     explicit CountingModel(int rows) : m_rows(rows) {}
     mutable int indexCalls = 0;
     QString suffix;
+    std::optional<QFont> font;
+    void reset(int rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
@@ -29,6 +38,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::FontRole && font)
+            return *font;
         if (role != Qt::DisplayRole)
             return {};
         return QStringLiteral("row %1%2").arg(index.row()).arg(suffix);
@@ -150,6 +161,28 @@ private slots:
         larger.setPointSize(larger.pointSize() * 2);
         view.setFont(larger);
         QVERIFY(view.rowHeight(0) >= QFontMetrics(larger).height());
+    }
+
+    // Rows taller than the guess for an empty list (a large font) take their
+    // height at once, without the header reporting each row on its own.
+    void rowHeightChangesInOneStep()
+    {
+        CountingModel model(0);
+        TitleListView view;
+        view.setModel(&model);
+        const int guessed = view.verticalHeader()->defaultSectionSize();
+        QFont large = view.font();
+        large.setPointSize(large.pointSize() * 3);
+        model.font = large;
+        QSignalSpy resized(view.verticalHeader(), &QHeaderView::sectionResized);
+        model.reset(10000);
+        QVERIFY(view.rowHeight(9999) > guessed);
+        QVERIFY(view.rowHeight(9999) >= QFontMetrics(large).height());
+        QCOMPARE(resized.count(), 0);
+        // An empty list keeps the height its rows had.
+        model.reset(0);
+        model.reset(10);
+        QVERIFY(view.rowHeight(0) >= QFontMetrics(large).height());
     }
 
     // The focus frame spans the current row: moving it repaints both rows whole.
