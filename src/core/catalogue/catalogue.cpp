@@ -2,6 +2,7 @@
 
 #include "core/catalogue/recordscan.h"
 #include "core/catalogue/scancounter.h"
+#include "core/text/titlematcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,29 +235,6 @@ inline QByteArrayView titleText(const char* record)
     return {slot + 1, std::min<int>(uchar(slot[0]), sw::TitleSlot - 1)};
 }
 
-inline bool startsWithBytes(QByteArrayView text, QByteArrayView start)
-{
-    return text.size() >= start.size() && std::memcmp(text.data(), start.data(), size_t(start.size())) == 0;
-}
-
-bool containsBytes(QByteArrayView haystack, QByteArrayView needle)
-{
-    if (needle.size() > haystack.size())
-        return false;
-    const char first = needle[0];
-    const char* p = haystack.data();
-    const char* const last = haystack.data() + (haystack.size() - needle.size());
-    while (p <= last) {
-        p = static_cast<const char*>(std::memchr(p, first, size_t(last - p + 1)));
-        if (!p)
-            return false;
-        if (std::memcmp(p + 1, needle.data() + 1, size_t(needle.size() - 1)) == 0)
-            return true;
-        ++p;
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread)
@@ -373,15 +351,18 @@ std::vector<TCategoryRecord> Catalogue::readCategories() const
 namespace {
 
 // Whether a record of Main.scl belongs in the list of the category and filter.
-inline bool listedBy(const char* record, qint32 categoryId, QByteArrayView filter, bool fromStart)
+// The list's filter: the title holds it byte for byte (or begins with it).
+using ListFilter = TitleMatcher<LetterCase::Exact>;
+static_assert(sw::Title + 1 + 64 <= kSoftwareRecordSize &&
+                  sw::Title + 1 + (sw::TitleSlot - 1) + 7 <= kSoftwareRecordSize,
+              "the filter's reads of a title stay inside the record");
+
+inline bool listedBy(const char* record, qint32 categoryId, const ListFilter& filter)
 {
     if (keyAt(record + sw::CategoryId) != categoryId)
         return false;
-    if (filter.isEmpty())
-        return true;
     const QByteArrayView title = titleText(record);
-    // The first occurrence starts the title exactly when the title starts with the filter.
-    return fromStart ? startsWithBytes(title, filter) : containsBytes(title, filter);
+    return filter(title.data(), title.size());
 }
 
 // Appends a listed record; false once the rows are full, which happens only
@@ -397,8 +378,9 @@ template <typename Rows> inline bool appendListed(Rows& rows, const char* record
 void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qint32 categoryId, QByteArrayView filter,
                                       bool fromStart, SoftwareRows& rows)
 {
+    const ListFilter listed(filter, fromStart);
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
-        return !listedBy(record, categoryId, filter, fromStart) || appendListed(rows, record);
+        return !listedBy(record, categoryId, listed) || appendListed(rows, record);
     });
 }
 
@@ -409,9 +391,10 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     openForReading(file);
     const qint64 records = file.size() / kSoftwareRecordSize;
     // One range per thread: the last text block of each range is only part
-    // used, and the blocks are large pages.
+    // used, and the blocks are large pages. One range too goes through the
+    // mapped views: they cost less than copying the file through reads.
     const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1);
-    if (ranges.size() <= 1 || !rows.beginRanges(qsizetype(records))) {
+    if (ranges.empty() || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));
         filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);
         return;
@@ -421,9 +404,10 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     writers.reserve(ranges.size());
     for (const RecordRange& range : ranges)
         writers.push_back(rows.rangeWriter(qsizetype(range.first)));
+    const ListFilter listed(filter, fromStart);
     const RangesEnd end = scanRanges(file, path, kSoftwareRecordSize, ranges, [&](int r) {
-        return [&writer = writers[size_t(r)], categoryId, filter, fromStart](const char* record) {
-            return !listedBy(record, categoryId, filter, fromStart) || appendListed(writer, record);
+        return [&writer = writers[size_t(r)], categoryId, &listed](const char* record) {
+            return !listedBy(record, categoryId, listed) || appendListed(writer, record);
         };
     });
     rows.finishRanges(std::span(writers.data(), size_t(end.kept())));

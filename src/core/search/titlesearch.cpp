@@ -5,56 +5,21 @@
 #include "core/cds/titleid.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "core/text/titlematcher.h"
 
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QtEndian>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <numeric>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define LORVO_SEARCH_SSE2 1
-#endif
 
 namespace lorvo {
 
 namespace {
 
-constexpr quint64 kOnes = 0x0101010101010101ull;
-constexpr quint64 kHighBits = 0x80 * kOnes;
-
-inline uchar foldByte(uchar c)
-{
-    return (c >= 'a' && c <= 'z') ? uchar(c - ('a' - 'A')) : c;
-}
-
-// Eight bytes at once: a..z become A..Z, every other byte stays.
-inline quint64 foldWord(quint64 x)
-{
-    const quint64 low7 = x & (0x7F * kOnes); // no carry between bytes below
-    const quint64 lower = (low7 + (0x80 - 'a') * kOnes) & ~(low7 + (0x80 - 'z' - 1) * kOnes) & ~x & kHighBits;
-    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit
-}
-
-// The high bit of every byte of x that is zero, and no other bit.
-inline quint64 zeroBytes(quint64 x)
-{
-    return ~(((x & (0x7F * kOnes)) + 0x7F * kOnes) | x | (0x7F * kOnes));
-}
-
-inline bool equalFolded(const uchar* title, const uchar* folded, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        if (foldByte(title[i]) != folded[i])
-            return false;
-    }
-    return true;
-}
+using Matcher = TitleMatcher<LetterCase::Folded>;
 
 void setCDName(FoundTitle& row, QByteArrayView cdName)
 {
@@ -64,95 +29,13 @@ void setCDName(FoundTitle& row, QByteArrayView cdName)
         std::memcpy(row.cdName, cdName.data(), size_t(n));
 }
 
-// TitleQuery's test with everything it needs made ready once, for the loops
-// that run it on every record of a file.
-class TitleMatcher {
-public:
-    explicit TitleMatcher(const TitleQuery& query)
-        : m_q(reinterpret_cast<const uchar*>(query.folded().constData())), m_m(query.folded().size()),
-          m_fromStart(query.fromStart()), m_first(m_m > 0 ? m_q[0] * kOnes : 0)
-    {
-#ifdef LORVO_SEARCH_SSE2
-        if (m_m > 0) {
-            m_a = _mm_set1_epi8(char(m_q[0]));
-            m_b = _mm_set1_epi8(char(m_m > 1 ? m_q[1] : m_q[0]));
-        }
-#endif
-    }
-
-    inline bool operator()(const char* title, qsizetype length) const
-    {
-        if (m_m == 0)
-            return true;
-        if (m_m > length)
-            return false;
-        const auto* t = reinterpret_cast<const uchar*>(title);
-        // The first occurrence starts the title exactly when the title starts with the query.
-        if (m_fromStart)
-            return equalFolded(t, m_q, m_m);
-        const qsizetype lastStart = length - m_m;
-#ifdef LORVO_SEARCH_SSE2
-        // Up to 64 bytes in blocks of sixteen: the positions where the query's
-        // first two bytes stand, all at once; the rest is compared only there.
-        if (length <= 64) {
-            quint64 firsts = 0, seconds = 0;
-            // Two blocks hold most titles; a fixed count spares a branch per block.
-            const qsizetype blocks = length <= 32 ? 2 : 4;
-            for (qsizetype block = 0; block < blocks; ++block) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + block * 16));
-                // Unsigned "x - 'a' < 26" through a signed comparison of the biased bytes.
-                const __m128i lower = _mm_cmplt_epi8(_mm_sub_epi8(x, m_bias), m_limit);
-                const __m128i folded = _mm_sub_epi8(x, _mm_and_si128(lower, m_caseBit));
-                firsts |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_a)))) << (block * 16);
-                seconds |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, m_b)))) << (block * 16);
-            }
-            quint64 hits = m_m > 1 ? firsts & (seconds >> 1) : firsts;
-            hits &= lastStart >= 63 ? ~quint64(0) : (quint64(1) << (lastStart + 1)) - 1;
-            for (; hits; hits &= hits - 1) {
-                const qsizetype pos = std::countr_zero(hits);
-                if (m_m <= 2 || equalFolded(t + pos + 2, m_q + 2, m_m - 2))
-                    return true;
-            }
-            return false;
-        }
-#endif
-        // Word by word: fold eight bytes, find the query's first byte among
-        // them, and compare the rest only there.
-        for (qsizetype base = 0; base <= lastStart; base += 8) {
-            quint64 hits = zeroBytes(foldWord(qFromLittleEndian<quint64>(t + base)) ^ m_first);
-            while (hits) {
-                const qsizetype pos = base + (std::countr_zero(hits) >> 3);
-                if (pos > lastStart)
-                    break;
-                if (equalFolded(t + pos + 1, m_q + 1, m_m - 1))
-                    return true;
-                hits &= hits - 1;
-            }
-        }
-        return false;
-    }
-
-private:
-    const uchar* m_q;
-    qsizetype m_m;
-    bool m_fromStart;
-    quint64 m_first;
-#ifdef LORVO_SEARCH_SSE2
-    __m128i m_a = _mm_setzero_si128();
-    __m128i m_b = _mm_setzero_si128();
-    const __m128i m_bias = _mm_set1_epi8(char('a' + 128));
-    const __m128i m_limit = _mm_set1_epi8(char(-128 + 26));
-    const __m128i m_caseBit = _mm_set1_epi8(0x20);
-#endif
-};
-
 } // namespace
 
 QByteArray foldLetters(QByteArrayView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(foldByte(uchar(text[i])));
+        out[i] = char(titlematch::foldByte(uchar(text[i])));
     return out;
 }
 
@@ -170,7 +53,7 @@ bool TitleQuery::matches(QByteArrayView title) const
 
 bool TitleQuery::matchesPadded(const char* title, qsizetype length) const
 {
-    return TitleMatcher(*this)(title, length);
+    return Matcher(m_folded, m_fromStart)(title, length);
 }
 
 QByteArray FoundTitle::id() const
@@ -202,7 +85,7 @@ static_assert(mel::Title + 1 + 64 <= kMelodyRecordSize &&
 
 // The test and the row of each kind of record, for the sequential and the
 // parallel passes alike.
-inline void takeSoftware(const TitleMatcher& matches, const char* record, FoundTitles& out)
+inline void takeSoftware(const Matcher& matches, const char* record, FoundTitles& out)
 {
     const QByteArrayView title = slotText(record + sw::Title, sw::TitleSlot);
     if (!matches(title.data(), title.size()))
@@ -211,7 +94,7 @@ inline void takeSoftware(const TitleMatcher& matches, const char* record, FoundT
     setCDName(row, slotText(record + sw::CDName, sw::CDNameSlot));
 }
 
-inline void takeMelody(const TitleMatcher& matches, const char* record, FoundTitles& out)
+inline void takeMelody(const Matcher& matches, const char* record, FoundTitles& out)
 {
     const QByteArrayView title = slotText(record + mel::Title, mel::TitleSlot);
     if (!matches(title.data(), title.size()))
@@ -237,7 +120,7 @@ void appendRange(FoundTitles& out, FoundTitles& range)
 template <typename Take>
 void searchFile(const QString& path, int recordSize, const TitleQuery& query, FoundTitles& out, Take take)
 {
-    const TitleMatcher matches(query);
+    const Matcher matches(query.folded(), query.fromStart());
     scanFileInRanges<FoundTitles>(
         path, recordSize,
         [&](FoundTitles& range, const char* record) {
@@ -251,7 +134,7 @@ void searchFile(const QString& path, int recordSize, const TitleQuery& query, Fo
 
 void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
 {
-    const TitleMatcher matches(query);
+    const Matcher matches(query.folded(), query.fromStart());
     scanRecords(device, name, kSoftwareRecordSize, [&](const char* record) {
         takeSoftware(matches, record, out);
         return true;
@@ -260,7 +143,7 @@ void searchSoftwareRecords(QIODevice& device, const QString& name, const TitleQu
 
 void searchMelodyRecords(QIODevice& device, const QString& name, const TitleQuery& query, FoundTitles& out)
 {
-    const TitleMatcher matches(query);
+    const Matcher matches(query.folded(), query.fromStart());
     scanRecords(device, name, kMelodyRecordSize, [&](const char* record) {
         takeMelody(matches, record, out);
         return true;
@@ -314,7 +197,7 @@ int searchSoftware(const Catalogue& catalogue, const TitleQuery& query, FoundTit
 {
     const size_t before = out.rows.size();
     searchFile(catalogue.filePath(kMainFile), kSoftwareRecordSize, query, out,
-               [](const TitleMatcher& m, const char* r, FoundTitles& o) { takeSoftware(m, r, o); });
+               [](const Matcher& m, const char* r, FoundTitles& o) { takeSoftware(m, r, o); });
     return int(out.rows.size() - before);
 }
 
@@ -325,7 +208,7 @@ int searchMelodies(const Catalogue& catalogue, const TitleQuery& query, FoundTit
     std::exception_ptr melodyFailure;
     try {
         searchFile(path, kMelodyRecordSize, query, out,
-                   [](const TitleMatcher& m, const char* r, FoundTitles& o) { takeMelody(m, r, o); });
+                   [](const Matcher& m, const char* r, FoundTitles& o) { takeMelody(m, r, o); });
         // Melody.scl is closed before Main.scl is opened
     } catch (const FileError&) {
         melodyFailure = std::current_exception();
