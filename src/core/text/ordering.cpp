@@ -67,12 +67,24 @@ template <typename T> T* roomFor(LargeArray<T>& array, size_t n)
     return array.data();
 }
 
+// Parts of a sort's items that threads work on side by side: one per scan
+// thread for long lists, else one.
+int partsFor(size_t n)
+{
+    constexpr size_t kPartFrom = 65536;
+    return n < kPartFrom ? 1 : std::clamp(scanThreads(), 1, ListSorter::kMaxParts);
+}
+
 // Where each item of `order` (every number 0..n-1 once) stands in it.
 const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memory)
 {
     quint32* positionOf = roomFor(memory, order.size());
-    for (size_t p = 0; p < order.size(); ++p)
-        positionOf[size_t(order[p])] = quint32(p);
+    const size_t n = order.size();
+    const int parts = partsFor(n);
+    runOnScanThreads(parts, [&](int part) {
+        for (size_t p = n * size_t(part) / size_t(parts); p < n * size_t(part + 1) / size_t(parts); ++p)
+            positionOf[size_t(order[p])] = quint32(p);
+    });
     return positionOf;
 }
 
@@ -125,6 +137,17 @@ inline void headWindows(const uchar* text, qint32 length, quint64 (&key)[kWindow
     }
 }
 
+// The ranked texts of the items, in one pool per part of the items that
+// were made together; an item's offset names its pool in its high bits.
+constexpr int kPoolShift = 40;
+struct Pools {
+    std::array<const uchar*, ListSorter::kMaxParts> base{};
+    const uchar* at(qsizetype offset) const
+    {
+        return base[size_t(offset >> kPoolShift)] + (offset & ((qsizetype(1) << kPoolShift) - 1));
+    }
+};
+
 // A range of the items sorted from byte `depth` on, in one of the two buffers;
 // a counting pass moves it into the other. A range that needs no more sorting
 // goes straight into `order`.
@@ -136,7 +159,7 @@ struct TextRange {
 
 // Sorts the ranges of a work list and of what they split into. Ranges never
 // overlap, so several threads may each drain a list of their own.
-void drainTextRanges(TextItem* items, TextItem* scratch, const uchar* pool, std::span<int> order,
+void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std::span<int> order,
                      std::vector<TextRange>& pending)
 {
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
@@ -156,7 +179,7 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const uchar* pool, std:
             // Past the windows read so far: the next ones, for this range only.
             for (size_t i = 0; i < n; ++i) {
                 for (int w = 0; w < kWindows; ++w)
-                    a[i].key[w] = windowAt(pool + a[i].offset, a[i].length, r.depth + 8 * w);
+                    a[i].key[w] = windowAt(pool.at(a[i].offset), a[i].length, r.depth + 8 * w);
             }
         }
         const int window = (r.depth - blockStart) / 8;
@@ -170,8 +193,8 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const uchar* pool, std:
                         return x.key[w] < y.key[w];
                 }
                 for (qint32 from = blockStart + kBlock; from < x.length && from < y.length; from += 8) {
-                    const quint64 a = windowAt(pool + x.offset, x.length, from);
-                    const quint64 b = windowAt(pool + y.offset, y.length, from);
+                    const quint64 a = windowAt(pool.at(x.offset), x.length, from);
+                    const quint64 b = windowAt(pool.at(y.offset), y.length, from);
                     if (a != b)
                         return a < b;
                 }
@@ -241,10 +264,10 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const uchar* pool, std:
     }
 }
 
-// Sorts items whose first windows are set; the pool holds their ranked texts
+// Sorts items whose first windows are set; the pools hold their ranked texts
 // for the bytes past them, which only texts still equal after 16 bytes need.
 // The sorted items go into `order`.
-void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& counts, const uchar* pool,
+void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& counts, const Pools& pool,
                    std::span<int> order)
 {
     const size_t size = order.size();
@@ -267,20 +290,36 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
             const size_t first = 1 + size_t(t.key[0] >> 56) * 257;
             return t.length == 1 ? first : first + 1 + size_t((t.key[0] >> 48) & 0xFF);
         };
-        counts.assign(kWideBuckets, 0);
-        for (size_t i = 0; i < size; ++i)
-            ++counts[bucketOf(items[i])];
+        // Each part of the items counts its own and moves its own; a part's
+        // items go after the earlier parts' items of the same bucket, so the
+        // pass stays stable.
+        const int parts = partsFor(size);
+        counts.assign(kWideBuckets * size_t(parts), 0);
+        const auto partBegin = [&](int p) { return size * size_t(p) / size_t(parts); };
+        runOnScanThreads(parts, [&](int p) {
+            quint32* const own = counts.data() + kWideBuckets * size_t(p);
+            for (size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+                ++own[bucketOf(items[i])];
+        });
+        std::vector<quint32> ends(kWideBuckets);
         quint32 sum = 0;
-        for (quint32& c : counts) { // each count becomes where its bucket starts
-            const quint32 n = c;
-            c = sum;
-            sum += n;
+        for (size_t b = 0; b < kWideBuckets; ++b) {
+            for (int p = 0; p < parts; ++p) { // each count becomes where its part of the bucket starts
+                quint32& c = counts[kWideBuckets * size_t(p) + b];
+                const quint32 n = c;
+                c = sum;
+                sum += n;
+            }
+            ends[b] = sum;
         }
-        for (size_t i = 0; i < size; ++i)
-            scratch[counts[bucketOf(items[i])]++] = items[i]; // each start becomes where its bucket ends
+        runOnScanThreads(parts, [&](int p) {
+            quint32* const next = counts.data() + kWideBuckets * size_t(p);
+            for (size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+                scratch[next[bucketOf(items[i])]++] = items[i];
+        });
         quint32 begin = 0;
         for (size_t b = 0; b < kWideBuckets; ++b) {
-            const quint32 end = counts[b];
+            const quint32 end = ends[b];
             const bool ended = b == 0 || (b - 1) % 257 == 0;
             if (end - begin == 1 || (ended && end > begin))
                 settle(scratch + begin, begin, end - begin);
@@ -428,32 +467,43 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
     const bool ranked = &rank != &byteRanks();
     const quint32* positionOf = positionsOf(order, m_positions);
     TextItem* const items = roomFor(m_texts, n);
-    size_t pooled = 0;
-    for (size_t item = 0; item < n; ++item) {
-        const QByteArrayView text = textOf(int(item));
-        const auto* bytes = reinterpret_cast<const uchar*>(text.data());
-        const qint32 length = qint32(text.size());
-        TextItem t{{}, 0, length, qint32(item)};
-        headWindows(bytes, length, t.key);
-        for (quint64& window : t.key)
-            window = rankWindow(window, rank);
-        if (length > kHeadBytes) {
-            const size_t needed = pooled + size_t(length) + kPoolPadding;
-            if (needed > m_pool.size())
-                m_pool.resize(std::max(needed, 2 * m_pool.size()));
-            t.offset = qsizetype(pooled);
-            std::memcpy(m_pool.data() + pooled, bytes, size_t(length));
-            if (ranked)
-                rankBytes(m_pool.data() + pooled, size_t(length), rank);
-            pooled += size_t(length);
+    // Long lists are made in parts side by side, each with a pool of its own.
+    const int parts = partsFor(n);
+    runOnScanThreads(parts, [&](int part) {
+        std::vector<uchar>& pool = m_pools[size_t(part)];
+        const qsizetype poolTag = qsizetype(part) << kPoolShift;
+        size_t pooled = 0;
+        for (size_t item = n * size_t(part) / size_t(parts); item < n * size_t(part + 1) / size_t(parts); ++item) {
+            const QByteArrayView text = textOf(int(item));
+            const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+            const qint32 length = qint32(text.size());
+            TextItem t{{}, 0, length, qint32(item)};
+            headWindows(bytes, length, t.key);
+            for (quint64& window : t.key)
+                window = rankWindow(window, rank);
+            if (length > kHeadBytes) {
+                const size_t needed = pooled + size_t(length) + kPoolPadding;
+                if (needed > pool.size())
+                    pool.resize(std::max(needed, 2 * pool.size()));
+                t.offset = poolTag | qsizetype(pooled);
+                std::memcpy(pool.data() + pooled, bytes, size_t(length));
+                if (ranked)
+                    rankBytes(pool.data() + pooled, size_t(length), rank);
+                pooled += size_t(length);
+            }
+            // Stored whole: the store misses the cache, and few stores per item
+            // keep many of them in flight.
+            std::memcpy(static_cast<void*>(items + positionOf[item]), &t, sizeof t);
         }
-        // Stored whole: the store misses the cache, and few stores per item
-        // keep many of them in flight.
-        std::memcpy(static_cast<void*>(items + positionOf[item]), &t, sizeof t);
+    });
+    Pools pools;
+    for (int part = 0; part < parts; ++part) {
+        std::vector<uchar>& pool = m_pools[size_t(part)];
+        if (pool.empty())
+            pool.resize(kPoolPadding);
+        pools.base[size_t(part)] = pool.data();
     }
-    if (m_pool.empty())
-        m_pool.resize(kPoolPadding);
-    sortTextItems(items, roomFor(m_textScratch, n), m_counts, m_pool.data(), order);
+    sortTextItems(items, roomFor(m_textScratch, n), m_counts, pools, order);
 }
 
 void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, bool descending)

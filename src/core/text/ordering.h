@@ -109,6 +109,9 @@ public:
                 order, [&](int item) { return by.text(rows, item); }, by.how, locale);
     }
 
+    // Parts of a long list that threads sort side by side, at most.
+    static constexpr int kMaxParts = 16;
+
     // One text being sorted (working memory only).
     struct TextItem {
         quint64 key[2];   // two windows of eight ranked bytes
@@ -132,7 +135,8 @@ private:
     LargeArray<NumberItem> m_numbers;
     LargeArray<NumberItem> m_numberScratch;
     std::vector<quint32> m_counts;
-    std::vector<uchar> m_pool; // the texts being sorted, each byte replaced by its rank
+    // The texts being sorted, each byte replaced by its rank: one pool per part.
+    std::array<std::vector<uchar>, kMaxParts> m_pools;
 };
 
 } // namespace lorvo

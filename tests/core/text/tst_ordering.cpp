@@ -4,11 +4,13 @@
 // and large tables where most titles are equal or share long beginnings.
 #include "core/text/numbers.h"
 #include "core/text/ordering.h"
+#include "core/text/scanthreads.h"
 
 #include "core/text/codec.h"
 
 #include <QCollator>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <limits>
@@ -180,6 +182,7 @@ private slots:
         QTest::addColumn<TextShape>("shape");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("collation");
+        QTest::addColumn<int>("threads"); // 0: the machine's
         const struct {
             const char* name;
             TextShape shape;
@@ -197,17 +200,24 @@ private slots:
             for (const auto& s : shapes) {
                 for (int count : {0, 1, 2, 48, 49, 255, 256, 3000, 20000})
                     QTest::addRow("%s, %s, %d items", collation ? "C collation" : "bytes", s.name, count)
-                        << s.shape << count << collation;
+                        << s.shape << count << collation << 0;
             }
         }
         // Large tables where most titles are equal or share long beginnings.
         for (bool collation : {false, true}) {
             QTest::addRow("%s, vocabulary, large", collation ? "C collation" : "bytes")
-                << TextShape::Vocabulary << 100000 << collation;
+                << TextShape::Vocabulary << 100000 << collation << 0;
             QTest::addRow("%s, all equal, large", collation ? "C collation" : "bytes")
-                << TextShape::AllEqual << 50000 << collation;
+                << TextShape::AllEqual << 80000 << collation << 0;
             QTest::addRow("%s, long prefix, large", collation ? "C collation" : "bytes")
-                << TextShape::LongPrefix << 50000 << collation;
+                << TextShape::LongPrefix << 80000 << collation << 0;
+        }
+        // Long lists are made and counted in parts, one per thread: the parts
+        // must join as one pass would.
+        for (int threads : {1, 2, 3, 5}) {
+            QTest::addRow("bytes, words, large, %d threads", threads) << TextShape::Words << 70001 << false << threads;
+            QTest::addRow("C collation, shared prefixes, large, %d threads", threads)
+                << TextShape::SharedPrefixes << 70001 << true << threads;
         }
     }
     void sortByTextMatchesStableSort()
@@ -215,6 +225,9 @@ private slots:
         QFETCH(TextShape, shape);
         QFETCH(int, count);
         QFETCH(bool, collation);
+        QFETCH(int, threads);
+        setScanThreads(threads);
+        const auto restore = qScopeGuard([] { setScanThreads(0); });
         QRandomGenerator rng(quint32(count) * 31 + quint32(shape) * 2 + quint32(collation));
         std::vector<QByteArray> texts;
         for (int i = 0; i < count; ++i)

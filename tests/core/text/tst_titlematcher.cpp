@@ -60,9 +60,9 @@ private slots:
             for (bool fromStart : {false, true}) {
                 const QByteArray t = foldCase ? folded(title) : title;
                 const bool expected = fromStart ? t.startsWith(p) : t.contains(p);
-                const bool found =
-                    foldCase ? TitleMatcher<LetterCase::Folded>(p, fromStart)(record.data(), title.size())
-                             : TitleMatcher<LetterCase::Exact>(p, fromStart)(record.data(), title.size());
+                const bool found = foldCase
+                                       ? TitleMatcher<LetterCase::Folded>(p, fromStart)(record.data(), title.size())
+                                       : TitleMatcher<LetterCase::Exact>(p, fromStart)(record.data(), title.size());
                 (expected ? hits : misses) += 1;
                 QVERIFY2(found == expected,
                          qPrintable(QString::fromLatin1(title.toHex()) + " / " + QString::fromLatin1(pattern.toHex())));
