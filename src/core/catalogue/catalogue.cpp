@@ -328,6 +328,28 @@ QHash<qint32, TMelodyRecord> Catalogue::FindMelodyBatch(const QList<qint32>& cod
     return findMany<TMelodyRecord>(filePath(kMelodyFile), codes);
 }
 
+void Catalogue::FindTitlesBatch(
+    const QList<qint32>& codes,
+    const std::function<void(qint32 code, QByteArray&& title, QByteArray&& cdName)>& found) const
+{
+    if (codes.isEmpty())
+        return;
+    using Texts = std::pair<QByteArray, QByteArray>;
+    batchLookup<Texts>(
+        filePath(kMainFile), kSoftwareRecordSize, codes,
+        [](const char* record) {
+            return Texts(slotText(record + sw::Title, sw::TitleSlot).toByteArray(),
+                         slotText(record + sw::CDName, sw::CDNameSlot).toByteArray());
+        },
+        [&, seen = QSet<qint32>()](qint32 key, Texts&& texts) mutable {
+            // A later range may hold the key too; the first range's record wins.
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            found(key, std::move(texts.first), std::move(texts.second));
+        });
+}
+
 QSet<qint32> Catalogue::ExistingSoftware(const QList<qint32>& codes) const
 {
     return existing(filePath(kMainFile), kSoftwareRecordSize, codes);

@@ -66,6 +66,11 @@ public:
     // record: what opening a saved CD needs.
     QSet<qint32> ExistingSoftware(const QList<qint32>& codes) const;
     QSet<qint32> ExistingMelodies(const QList<qint32>& codes) const;
+    // Only the Title and CD Name of the software records of the keys, in one
+    // pass: found(code, title, cdName) once for each key that occurs, with its
+    // first record's texts, in file order. Nothing else of a record is decoded.
+    void FindTitlesBatch(const QList<qint32>& codes,
+                         const std::function<void(qint32 code, QByteArray&& title, QByteArray&& cdName)>& found) const;
 
     // Every category in file order.
     std::vector<TCategoryRecord> readCategories() const;

@@ -178,17 +178,15 @@ void attachAlbums(const Catalogue& catalogue, FoundTitles& found, size_t first)
         }
         positions.push_back(position);
     }
-    const QHash<qint32, TSoftwareRecord> records = catalogue.FindSoftwareBatch(codes);
-
     // Album index per position of a code; -1 for a code no record has.
     std::vector<qint32> albumOf(size_t(codes.size()), -1);
-    for (qsizetype k = 0; k < codes.size(); ++k) {
-        const auto it = records.constFind(codes[k]);
-        if (it == records.constEnd())
-            continue;
-        albumOf[size_t(k)] = qint32(found.albums.size());
-        found.albums.push_back({it->Title, it->CDName});
-    }
+    std::vector<FoundAlbum> albums;
+    catalogue.FindTitlesBatch(codes, [&](qint32 code, QByteArray&& title, QByteArray&& cdName) {
+        albumOf[size_t(positionOfCode.value(code))] = qint32(found.albums.size() + albums.size());
+        albums.push_back({std::move(title), std::move(cdName)});
+    });
+    found.albums.insert(found.albums.end(), std::make_move_iterator(albums.begin()),
+                        std::make_move_iterator(albums.end()));
     for (size_t i = first; i < found.rows.size(); ++i)
         found.rows[i].album = albumOf[size_t(positions[i - first])];
 }

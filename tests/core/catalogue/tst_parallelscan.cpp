@@ -157,14 +157,23 @@ private slots:
         const Catalogue catalogue(fx.folder());
         const QHash<qint32, TSoftwareRecord> found = catalogue.FindSoftwareBatch(codes);
         const QSet<qint32> existing = catalogue.ExistingSoftware(codes);
+        // Only the texts: each code once, with its first record's.
+        QHash<qint32, std::pair<QByteArray, QByteArray>> texts;
+        catalogue.FindTitlesBatch(codes, [&](qint32 code, QByteArray&& title, QByteArray&& cdName) {
+            QVERIFY2(!texts.contains(code), qPrintable(QString::number(code)));
+            texts.insert(code, {title, cdName});
+        });
         QCOMPARE(found.size(), codes.size() - 2);
         QCOMPARE(existing.size(), codes.size() - 2);
+        QCOMPARE(texts.size(), codes.size() - 2);
         for (qint32 code : codes) {
             const auto it = first.find(code);
             QCOMPARE(existing.contains(code), it != first.end());
             if (it == first.end())
                 continue;
             QCOMPARE(found.value(code).Title, it->second.Title);
+            QCOMPARE(texts.value(code).first, it->second.Title);
+            QCOMPARE(texts.value(code).second, it->second.CDName);
             QCOMPARE(found.value(code).Size, it->second.Size);
             QCOMPARE(catalogue.FindSoftware(code)->Size, it->second.Size);
         }
