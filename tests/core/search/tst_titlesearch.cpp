@@ -6,6 +6,7 @@
 #include "core/text/scanthreads.h"
 #include "tests/support/core/failingdevice.h"
 #include "tests/support/core/fixture.h"
+#include "tests/support/core/randomtitles.h"
 
 #include <QCollator>
 #include <QFile>
@@ -104,21 +105,11 @@ private slots:
     // to a slot's, queries at every position, near misses and high bytes.
     void matcherAgreesWithPlainSearch()
     {
-        quint32 seed = 1;
-        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-        const char alphabet[] = {'a', 'A', 'b', 'B', ' ', '\xE1', '\xC1', '`', '{', '@', '['};
-        auto word = [&](int length) {
-            QByteArray w;
-            for (int k = 0; k < length; ++k)
-                w += alphabet[next() % sizeof alphabet];
-            return w;
-        };
+        test::RandomTitles random(1);
         int hits = 0;
         for (int i = 0; i < 20000; ++i) {
-            const QByteArray title = word(int(next() % 76));
-            QByteArray query = word(1 + int(next() % 4));
-            if (i % 2 && title.size() >= query.size()) // a part of the title, so that hits are common
-                query = title.mid(qsizetype(next() % (title.size() - query.size() + 1)), query.size());
+            const QByteArray title = random.word(random.below(76));
+            const QByteArray query = random.pattern(title, 4);
             for (bool fromStart : {false, true}) {
                 const QByteArray t = foldLetters(title), q = foldLetters(query);
                 const bool expected = fromStart ? t.startsWith(q) : t.contains(q);

@@ -3,6 +3,7 @@
 // with the bytes past the title's end (which it may read) set to look like
 // the pattern.
 #include "core/text/titlematcher.h"
+#include "tests/support/core/randomtitles.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -34,21 +35,11 @@ private slots:
     void agreesWithPlainSearch()
     {
         QFETCH(bool, foldCase);
-        quint32 seed = 7;
-        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
-        const char alphabet[] = {'a', 'A', 'b', 'B', ' ', '\xE1', '\xC1', '`', '{', '@', '['};
-        auto word = [&](int length) {
-            QByteArray w;
-            for (int k = 0; k < length; ++k)
-                w += alphabet[next() % sizeof alphabet];
-            return w;
-        };
+        test::RandomTitles random(7);
         int hits = 0, misses = 0;
         for (int i = 0; i < 20000; ++i) {
-            const QByteArray title = word(int(next() % 76));
-            QByteArray pattern = word(1 + int(next() % 5));
-            if (i % 2 && title.size() >= pattern.size()) // a part of the title, so that hits are common
-                pattern = title.mid(qsizetype(next() % (title.size() - pattern.size() + 1)), pattern.size());
+            const QByteArray title = random.word(random.below(76));
+            QByteArray pattern = random.pattern(title, 5);
             if (i % 3 == 0) // the other case of its letters: a hit only when letters are alike
                 pattern = pattern.toLower() == pattern ? pattern.toUpper() : pattern.toLower();
             // The title as it stands in a record: what follows it repeats the pattern.

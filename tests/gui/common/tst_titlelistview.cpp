@@ -64,6 +64,19 @@ public:
     }
 };
 
+// A list of `rows` rows, 300 pixels square, on screen.
+struct ShownList {
+    explicit ShownList(int rows) : model(rows)
+    {
+        view.setModel(&model);
+        view.resize(300, 300);
+        view.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&view); }
+    CountingModel model;
+    TitleListView view;
+};
+
 } // namespace
 
 class TestTitleListView : public QObject {
@@ -85,12 +98,10 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(bool, repaints);
-        CountingModel model(100000);
-        TitleListView view;
-        view.setModel(&model);
-        view.resize(300, 300);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ShownList list(100000);
+        QVERIFY(list.exposed());
+        CountingModel& model = list.model;
+        TitleListView& view = list.view;
         view.scrollTo(model.index(50000, 0), QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
         PaintSpy spy;
@@ -188,12 +199,10 @@ private slots:
     // The focus frame spans the current row: moving it repaints both rows whole.
     void currentRowRepaintsWhole()
     {
-        CountingModel model(100);
-        TitleListView view;
-        view.setModel(&model);
-        view.resize(300, 300);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ShownList list(100);
+        QVERIFY(list.exposed());
+        CountingModel& model = list.model;
+        TitleListView& view = list.view;
         view.setFocus();
         view.setCurrentIndex(model.index(2, 1));
         QCoreApplication::processEvents();
