@@ -82,7 +82,8 @@ const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memo
     const size_t n = order.size();
     const int parts = partsFor(n);
     runOnScanThreads(parts, [&](int part) {
-        for (size_t p = n * size_t(part) / size_t(parts); p < n * size_t(part + 1) / size_t(parts); ++p)
+        const size_t end = n * size_t(part + 1) / size_t(parts);
+        for (size_t p = n * size_t(part) / size_t(parts); p < end; ++p)
             positionOf[size_t(order[p])] = quint32(p);
     });
     return positionOf;
@@ -298,7 +299,8 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
         const auto partBegin = [&](int p) { return size * size_t(p) / size_t(parts); };
         runOnScanThreads(parts, [&](int p) {
             quint32* const own = counts.data() + kWideBuckets * size_t(p);
-            for (size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+            const size_t end = partBegin(p + 1);
+            for (size_t i = partBegin(p); i < end; ++i)
                 ++own[bucketOf(items[i])];
         });
         std::vector<quint32> ends(kWideBuckets);
@@ -314,7 +316,8 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
         }
         runOnScanThreads(parts, [&](int p) {
             quint32* const next = counts.data() + kWideBuckets * size_t(p);
-            for (size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+            const size_t end = partBegin(p + 1);
+            for (size_t i = partBegin(p); i < end; ++i)
                 scratch[next[bucketOf(items[i])]++] = items[i];
         });
         quint32 begin = 0;
@@ -473,7 +476,8 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
         std::vector<uchar>& pool = m_pools[size_t(part)];
         const qsizetype poolTag = qsizetype(part) << kPoolShift;
         size_t pooled = 0;
-        for (size_t item = n * size_t(part) / size_t(parts); item < n * size_t(part + 1) / size_t(parts); ++item) {
+        const size_t end = n * size_t(part + 1) / size_t(parts);
+        for (size_t item = n * size_t(part) / size_t(parts); item < end; ++item) {
             const QByteArrayView text = textOf(int(item));
             const auto* bytes = reinterpret_cast<const uchar*>(text.data());
             const qint32 length = qint32(text.size());
