@@ -265,6 +265,97 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
     }
 }
 
+// Ranges so large that one thread would sort them alone while the others
+// wait (CD names such as "SW-00001" all share their first bytes) are split on
+// their next two bytes first, counted and moved on every thread, while those
+// bytes lie in the items' windows. A range whose texts all share the two
+// bytes only moves on to the next two.
+void splitLargeRanges(TextItem* items, TextItem* scratch, std::span<int> order, std::vector<TextRange>& pending,
+                      std::vector<quint32>& counts)
+{
+    const int parts = partsFor(order.size());
+    if (parts <= 1)
+        return;
+    constexpr size_t kBuckets = 1 + 256 * 257;
+    const size_t large = order.size() / size_t(2 * parts);
+    const auto sizeOf = [](const TextRange& r) { return r.end - r.begin; };
+    for (;;) {
+        const auto largest =
+            std::max_element(pending.begin(), pending.end(),
+                             [&](const TextRange& x, const TextRange& y) { return sizeOf(x) < sizeOf(y); });
+        if (largest == pending.end() || sizeOf(*largest) <= large || largest->depth % 2 != 0 ||
+            largest->depth + 2 > kHeadBytes)
+            return;
+        const TextRange r = *largest;
+        *largest = pending.back();
+        pending.pop_back();
+        const size_t n = sizeOf(r);
+        const qint32 depth = r.depth;
+        const int window = depth / 8;
+        const int shift = 56 - 8 * (depth % 8); // depth is even: the next byte is in the same window
+        // Bucket 0: the texts that end here; then for each next byte, the
+        // texts that end after it and those that go on, by the byte after.
+        auto bucketOf = [=](const TextItem& t) -> size_t {
+            if (t.length <= depth)
+                return 0;
+            const size_t first = 1 + size_t((t.key[window] >> shift) & 0xFF) * 257;
+            return t.length == depth + 1 ? first : first + 1 + size_t((t.key[window] >> (shift - 8)) & 0xFF);
+        };
+        const TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
+        TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
+        counts.assign(kBuckets * size_t(parts), 0);
+        const auto partBegin = [&](int p) { return n * size_t(p) / size_t(parts); };
+        runOnScanThreads(parts, [&](int p) {
+            quint32* const own = counts.data() + kBuckets * size_t(p);
+            const size_t end = partBegin(p + 1);
+            for (size_t i = partBegin(p); i < end; ++i)
+                ++own[bucketOf(a[i])];
+        });
+        std::vector<quint32> ends(kBuckets);
+        quint32 sum = 0;
+        size_t fullBucket = kBuckets; // the bucket holding every text, if one does
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const quint32 before = sum;
+            for (int p = 0; p < parts; ++p) {
+                quint32& c = counts[kBuckets * size_t(p) + b];
+                const quint32 k = c;
+                c = sum;
+                sum += k;
+            }
+            ends[b] = sum;
+            if (sum - before == n)
+                fullBucket = b;
+        }
+        const auto ended = [](size_t b) { return b == 0 || (b - 1) % 257 == 0; };
+        if (fullBucket < kBuckets) {
+            if (ended(fullBucket)) {
+                for (size_t i = 0; i < n; ++i) // all equal: in their current order
+                    order[r.begin + i] = a[i].index;
+            } else {
+                pending.push_back({r.begin, r.end, depth + 2, r.inScratch});
+            }
+            continue;
+        }
+        runOnScanThreads(parts, [&](int p) {
+            quint32* const next = counts.data() + kBuckets * size_t(p);
+            const size_t end = partBegin(p + 1);
+            for (size_t i = partBegin(p); i < end; ++i)
+                out[next[bucketOf(a[i])]++] = a[i];
+        });
+        quint32 begin = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const quint32 end = ends[b];
+            if (end - begin == 1 || (ended(b) && end > begin)) {
+                for (quint32 i = begin; i < end; ++i)
+                    order[r.begin + i] = out[i].index;
+            } else if (end - begin > 1) {
+                pending.push_back({r.begin + begin, r.begin + end, depth + 2, !r.inScratch});
+            }
+            begin = end;
+        }
+    }
+}
+
 // Sorts items whose first windows are set; the pools hold their ranked texts
 // for the bytes past them, which only texts still equal after 16 bytes need.
 // The sorted items go into `order`.
@@ -335,6 +426,7 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
         drainTextRanges(items, scratch, pool, order, pending);
         return;
     }
+    splitLargeRanges(items, scratch, order, pending, counts);
     // After the wide pass: the buckets shared between the threads, the
     // largest first so that no thread is left with a big one at the end.
     std::sort(pending.begin(), pending.end(),

@@ -32,7 +32,17 @@ std::vector<int> shuffledItems(int count, QRandomGenerator& rng)
     return order;
 }
 
-enum class TextShape { Alphabet, SharedPrefixes, ZeroAndHighBytes, AllEqual, Words, Vocabulary, LongPrefix };
+enum class TextShape {
+    Alphabet,
+    SharedPrefixes,
+    ZeroAndHighBytes,
+    AllEqual,
+    Words,
+    Vocabulary,
+    LongPrefix,
+    CDNames,
+    OneCDName
+};
 
 // A few hundred words of 3 to 7 letters, some of them prefixes of others.
 const std::vector<QByteArray>& vocabulary()
@@ -113,6 +123,16 @@ QByteArray makeText(TextShape shape, QRandomGenerator& rng)
             t += ' ' + words[rng.bounded(int(words.size()))];
         return t + suffixes[rng.bounded(int(std::size(suffixes)))];
     }
+    case TextShape::CDNames: {
+        // CD names that all begin alike ("SW-00017"), some cut short at
+        // every length, so texts end at each byte the first bytes share.
+        QByteArray t = "SW-000" + QByteArray::number(rng.bounded(100)).rightJustified(2, '0');
+        if (rng.bounded(8) == 0)
+            t.truncate(int(rng.bounded(9)));
+        return t;
+    }
+    case TextShape::OneCDName:
+        return QByteArray("SW-00001"); // every title on one CD
     case TextShape::LongPrefix: {
         // Sixty equal bytes, then a short tail that is often empty.
         QByteArray t(60, 'M');
@@ -218,6 +238,12 @@ private slots:
             QTest::addRow("bytes, words, large, %d threads", threads) << TextShape::Words << 70001 << false << threads;
             QTest::addRow("C collation, shared prefixes, large, %d threads", threads)
                 << TextShape::SharedPrefixes << 70001 << true << threads;
+            QTest::addRow("bytes, CD names, large, %d threads", threads)
+                << TextShape::CDNames << 90001 << false << threads;
+            QTest::addRow("bytes, one CD name, large, %d threads", threads)
+                << TextShape::OneCDName << 70001 << false << threads;
+            QTest::addRow("bytes, long prefix, large, %d threads", threads)
+                << TextShape::LongPrefix << 70001 << false << threads;
         }
     }
     void sortByTextMatchesStableSort()
