@@ -663,7 +663,6 @@ void TestSavedCDCommands::roundTrip()
         CDNode* dir = c.tree.addChild(c.tree.root(), "Music", "D" + QByteArray::number(c.tree.nextDirectoryNumber()));
         c.tree.move(c.tree.FindNodeByID("M46"), dir);
     });
-    const DesignedCD& c = h.cd(1);
     const QString path = h.outPath("round.lrv");
     h.dialogs.queueSaveFile(path);
     h.commands->save();

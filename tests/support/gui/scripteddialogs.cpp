@@ -65,7 +65,7 @@ QList<DialogCall> ScriptedDialogs::underBusyCursor() const
 
 void ScriptedDialogs::beep()
 {
-    record({QStringLiteral("beep"), {}, {}});
+    record({.kind = QStringLiteral("beep")});
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& text, const QString& detail)
@@ -75,25 +75,28 @@ void ScriptedDialogs::error(QWidget*, const QString& text, const QString& detail
 
 void ScriptedDialogs::warning(QWidget*, const QString& text)
 {
-    record({QStringLiteral("warning"), QString::fromLatin1(kAppTitle), text});
+    record({.kind = QStringLiteral("warning"), .title = QString::fromLatin1(kAppTitle), .text = text});
 }
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text)
 {
-    record({QStringLiteral("information"), title, text});
+    record({.kind = QStringLiteral("information"), .title = title, .text = text});
 }
 
 bool ScriptedDialogs::confirm(QWidget*, const QString& text)
 {
     const bool answered = !m_confirms.isEmpty();
-    record({QStringLiteral("confirm"), QString::fromLatin1(kAppTitle), text, answered});
+    record({.kind = QStringLiteral("confirm"),
+            .title = QString::fromLatin1(kAppTitle),
+            .text = text,
+            .answered = answered});
     return answered ? m_confirms.dequeue() : false;
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& caption, const QString& prompt, const QString&)
 {
     const bool answered = !m_inputs.isEmpty();
-    record({QStringLiteral("input"), caption, prompt, answered});
+    record({.kind = QStringLiteral("input"), .title = caption, .text = prompt, .answered = answered});
     return answered ? m_inputs.dequeue() : std::nullopt;
 }
 
@@ -101,7 +104,7 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
 {
     m_lastFilter = filter;
     const bool answered = !m_openFiles.isEmpty();
-    record({QStringLiteral("open"), title, filter, answered});
+    record({.kind = QStringLiteral("open"), .title = title, .text = filter, .answered = answered});
     return answered ? m_openFiles.dequeue() : QString();
 }
 
@@ -112,7 +115,7 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     m_lastSuffix = defaultSuffix;
     m_lastProposal = proposedName;
     const bool answered = !m_saveFiles.isEmpty();
-    record({QStringLiteral("save"), title, filter, answered});
+    record({.kind = QStringLiteral("save"), .title = title, .text = filter, .answered = answered});
     return answered ? m_saveFiles.dequeue() : QString();
 }
 

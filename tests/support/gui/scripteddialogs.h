@@ -12,11 +12,11 @@
 namespace lorvo::test {
 
 struct DialogCall {
-    QString kind; // "beep", "error", "warning", "information", "confirm", "input", "open", "save"
-    QString title;
-    QString text;
+    QString kind = {}; // "beep", "error", "warning", "information", "confirm", "input", "open", "save"
+    QString title = {};
+    QString text = {};
     bool answered = true;    // false: a question that found nothing queued
-    QString detail;          // error boxes: the text shown below the message
+    QString detail = {};     // error boxes: the text shown below the message
     bool busyCursor = false; // an override (busy) cursor was up when it showed
 };
 
