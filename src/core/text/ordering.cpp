@@ -265,18 +265,94 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
     }
 }
 
+// One stable counting pass over the two bytes at `r.depth` (even, inside the
+// items' windows) of a range whose texts are equal before them, counted and
+// moved in parts on every scan thread: a part's items go after the earlier
+// parts' items of the same bucket. Bucket 0 holds the texts that end at the
+// depth; then for each next byte, the texts that end after it and those that
+// go on, by the byte after. Texts that end within the two bytes, and buckets
+// of one, go straight into `order`; the other buckets go to `pending` at the
+// depth after the two bytes. A range whose texts all share the two bytes
+// moves nothing and goes back two bytes deeper.
+void passTwoBytes(TextItem* items, TextItem* scratch, const TextRange& r, std::span<int> order,
+                  std::vector<TextRange>& pending, std::vector<quint32>& counts)
+{
+    constexpr size_t kBuckets = 1 + 256 * 257;
+    const size_t n = r.end - r.begin;
+    const qint32 depth = r.depth;
+    const int window = depth / 8;
+    const int shift = 56 - 8 * (depth % 8); // depth is even: the next byte is in the same window
+    auto bucketOf = [=](const TextItem& t) -> size_t {
+        if (t.length <= depth)
+            return 0;
+        const size_t first = 1 + size_t((t.key[window] >> shift) & 0xFF) * 257;
+        return t.length == depth + 1 ? first : first + 1 + size_t((t.key[window] >> (shift - 8)) & 0xFF);
+    };
+    const auto ended = [](size_t b) { return b == 0 || (b - 1) % 257 == 0; };
+    const TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
+    TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
+    const int parts = partsFor(n);
+    counts.assign(kBuckets * size_t(parts), 0);
+    const auto partBegin = [&](int p) { return n * size_t(p) / size_t(parts); };
+    runOnScanThreads(parts, [&](int p) {
+        quint32* const own = counts.data() + kBuckets * size_t(p);
+        const size_t end = partBegin(p + 1);
+        for (size_t i = partBegin(p); i < end; ++i)
+            ++own[bucketOf(a[i])];
+    });
+    std::vector<quint32> ends(kBuckets);
+    quint32 sum = 0;
+    size_t fullBucket = kBuckets; // the bucket holding every text, if one does
+    for (size_t b = 0; b < kBuckets; ++b) {
+        const quint32 before = sum;
+        for (int p = 0; p < parts; ++p) { // each count becomes where its part of the bucket starts
+            quint32& c = counts[kBuckets * size_t(p) + b];
+            const quint32 k = c;
+            c = sum;
+            sum += k;
+        }
+        ends[b] = sum;
+        if (sum - before == n)
+            fullBucket = b;
+    }
+    if (fullBucket < kBuckets) {
+        if (ended(fullBucket)) {
+            for (size_t i = 0; i < n; ++i) // all equal: in their current order
+                order[r.begin + i] = a[i].index;
+        } else {
+            pending.push_back({r.begin, r.end, depth + 2, r.inScratch});
+        }
+        return;
+    }
+    runOnScanThreads(parts, [&](int p) {
+        quint32* const next = counts.data() + kBuckets * size_t(p);
+        const size_t end = partBegin(p + 1);
+        for (size_t i = partBegin(p); i < end; ++i)
+            out[next[bucketOf(a[i])]++] = a[i];
+    });
+    quint32 begin = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+        const quint32 end = ends[b];
+        if (end - begin == 1 || (ended(b) && end > begin)) {
+            for (quint32 i = begin; i < end; ++i)
+                order[r.begin + i] = out[i].index;
+        } else if (end - begin > 1) {
+            pending.push_back({r.begin + begin, r.begin + end, depth + 2, !r.inScratch});
+        }
+        begin = end;
+    }
+}
+
 // Ranges so large that one thread would sort them alone while the others
-// wait (CD names such as "SW-00001" all share their first bytes) are split on
-// their next two bytes first, counted and moved on every thread, while those
-// bytes lie in the items' windows. A range whose texts all share the two
-// bytes only moves on to the next two.
+// wait (CD names such as "SW-00001" all share their first bytes) are passed
+// over two bytes at a time on every thread first, while those bytes lie in
+// the items' windows.
 void splitLargeRanges(TextItem* items, TextItem* scratch, std::span<int> order, std::vector<TextRange>& pending,
                       std::vector<quint32>& counts)
 {
     const int parts = partsFor(order.size());
     if (parts <= 1)
         return;
-    constexpr size_t kBuckets = 1 + 256 * 257;
     const size_t large = order.size() / size_t(2 * parts);
     const auto sizeOf = [](const TextRange& r) { return r.end - r.begin; };
     for (;;) {
@@ -289,70 +365,7 @@ void splitLargeRanges(TextItem* items, TextItem* scratch, std::span<int> order, 
         const TextRange r = *largest;
         *largest = pending.back();
         pending.pop_back();
-        const size_t n = sizeOf(r);
-        const qint32 depth = r.depth;
-        const int window = depth / 8;
-        const int shift = 56 - 8 * (depth % 8); // depth is even: the next byte is in the same window
-        // Bucket 0: the texts that end here; then for each next byte, the
-        // texts that end after it and those that go on, by the byte after.
-        auto bucketOf = [=](const TextItem& t) -> size_t {
-            if (t.length <= depth)
-                return 0;
-            const size_t first = 1 + size_t((t.key[window] >> shift) & 0xFF) * 257;
-            return t.length == depth + 1 ? first : first + 1 + size_t((t.key[window] >> (shift - 8)) & 0xFF);
-        };
-        const TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
-        TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
-        counts.assign(kBuckets * size_t(parts), 0);
-        const auto partBegin = [&](int p) { return n * size_t(p) / size_t(parts); };
-        runOnScanThreads(parts, [&](int p) {
-            quint32* const own = counts.data() + kBuckets * size_t(p);
-            const size_t end = partBegin(p + 1);
-            for (size_t i = partBegin(p); i < end; ++i)
-                ++own[bucketOf(a[i])];
-        });
-        std::vector<quint32> ends(kBuckets);
-        quint32 sum = 0;
-        size_t fullBucket = kBuckets; // the bucket holding every text, if one does
-        for (size_t b = 0; b < kBuckets; ++b) {
-            const quint32 before = sum;
-            for (int p = 0; p < parts; ++p) {
-                quint32& c = counts[kBuckets * size_t(p) + b];
-                const quint32 k = c;
-                c = sum;
-                sum += k;
-            }
-            ends[b] = sum;
-            if (sum - before == n)
-                fullBucket = b;
-        }
-        const auto ended = [](size_t b) { return b == 0 || (b - 1) % 257 == 0; };
-        if (fullBucket < kBuckets) {
-            if (ended(fullBucket)) {
-                for (size_t i = 0; i < n; ++i) // all equal: in their current order
-                    order[r.begin + i] = a[i].index;
-            } else {
-                pending.push_back({r.begin, r.end, depth + 2, r.inScratch});
-            }
-            continue;
-        }
-        runOnScanThreads(parts, [&](int p) {
-            quint32* const next = counts.data() + kBuckets * size_t(p);
-            const size_t end = partBegin(p + 1);
-            for (size_t i = partBegin(p); i < end; ++i)
-                out[next[bucketOf(a[i])]++] = a[i];
-        });
-        quint32 begin = 0;
-        for (size_t b = 0; b < kBuckets; ++b) {
-            const quint32 end = ends[b];
-            if (end - begin == 1 || (ended(b) && end > begin)) {
-                for (quint32 i = begin; i < end; ++i)
-                    order[r.begin + i] = out[i].index;
-            } else if (end - begin > 1) {
-                pending.push_back({r.begin + begin, r.begin + end, depth + 2, !r.inScratch});
-            }
-            begin = end;
-        }
+        passTwoBytes(items, scratch, r, order, pending, counts);
     }
 }
 
@@ -363,65 +376,13 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
                    std::span<int> order)
 {
     const size_t size = order.size();
-    auto settle = [&](const TextItem* from, size_t begin, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            order[begin + i] = from[i].index;
-    };
     std::vector<TextRange> pending; // a work list, not recursion: the depth is the data's
+    // Many texts: the first two bytes in one counting pass instead of two.
     constexpr size_t kWideStart = 16384;
-    if (size < kWideStart) {
+    if (size < kWideStart)
         pending.push_back({0, size, 0, false});
-    } else {
-        // Many texts: the first two bytes in one counting pass instead of
-        // two. Bucket 0 holds the empty texts; then for each first byte, the
-        // texts that end after it and those that go on, by their second byte.
-        constexpr size_t kWideBuckets = 1 + 256 * 257;
-        auto bucketOf = [](const TextItem& t) -> size_t {
-            if (t.length == 0)
-                return 0;
-            const size_t first = 1 + size_t(t.key[0] >> 56) * 257;
-            return t.length == 1 ? first : first + 1 + size_t((t.key[0] >> 48) & 0xFF);
-        };
-        // Each part of the items counts its own and moves its own; a part's
-        // items go after the earlier parts' items of the same bucket, so the
-        // pass stays stable.
-        const int parts = partsFor(size);
-        counts.assign(kWideBuckets * size_t(parts), 0);
-        const auto partBegin = [&](int p) { return size * size_t(p) / size_t(parts); };
-        runOnScanThreads(parts, [&](int p) {
-            quint32* const own = counts.data() + kWideBuckets * size_t(p);
-            const size_t end = partBegin(p + 1);
-            for (size_t i = partBegin(p); i < end; ++i)
-                ++own[bucketOf(items[i])];
-        });
-        std::vector<quint32> ends(kWideBuckets);
-        quint32 sum = 0;
-        for (size_t b = 0; b < kWideBuckets; ++b) {
-            for (int p = 0; p < parts; ++p) { // each count becomes where its part of the bucket starts
-                quint32& c = counts[kWideBuckets * size_t(p) + b];
-                const quint32 n = c;
-                c = sum;
-                sum += n;
-            }
-            ends[b] = sum;
-        }
-        runOnScanThreads(parts, [&](int p) {
-            quint32* const next = counts.data() + kWideBuckets * size_t(p);
-            const size_t end = partBegin(p + 1);
-            for (size_t i = partBegin(p); i < end; ++i)
-                scratch[next[bucketOf(items[i])]++] = items[i];
-        });
-        quint32 begin = 0;
-        for (size_t b = 0; b < kWideBuckets; ++b) {
-            const quint32 end = ends[b];
-            const bool ended = b == 0 || (b - 1) % 257 == 0;
-            if (end - begin == 1 || (ended && end > begin))
-                settle(scratch + begin, begin, end - begin);
-            else if (end - begin > 1)
-                pending.push_back({begin, end, 2, true});
-            begin = end;
-        }
-    }
+    else
+        passTwoBytes(items, scratch, {0, size, 0, false}, order, pending, counts);
     if (size < kWideStart || scanThreads() <= 1) {
         drainTextRanges(items, scratch, pool, order, pending);
         return;
