@@ -32,6 +32,17 @@ struct DropPlan {
     Qt::DropAction proposed = Qt::IgnoreAction; // out: the drag's default action
 };
 
+// A drop on the first CD, which is current already, over `node` in tree mode.
+DropPlan withinFirstCD(QByteArray node = {}, bool ctrl = false)
+{
+    DropPlan plan;
+    plan.cd = 0;
+    plan.overTab = false;
+    plan.overNode = std::move(node);
+    plan.ctrl = ctrl;
+    return plan;
+}
+
 QTabBar* tabBar(const MainWindowHarness& h)
 {
     return h.named<QTabWidget>("PageControl")->tabBar();
@@ -436,9 +447,7 @@ private slots:
         h.add({RowDOOM, RowAdobe});
         h.selectRowsById({"S30"});
         // The list's own titles are not taken back onto it.
-        DropPlan onItself;
-        onItself.cd = 0;
-        onItself.overTab = false;
+        DropPlan onItself = withinFirstCD();
         dragFrom(h, "S30", onItself);
         QVERIFY(!onItself.dropped);
         QCOMPARE(h.rowIds(0), (QStringList{"S10", "S30"}));
@@ -452,27 +461,17 @@ private slots:
         h.makeDirectory(QStringLiteral("sub"));
         h.selectNode(h.cd().tree.FindNodeByID("S30"));
         h.dialogs.clear();
-        DropPlan move;
-        move.cd = 0;
-        move.overTab = false;
-        move.overNode = "D1";
+        DropPlan move = withinFirstCD("D1");
         dragFrom(h, "S30", move);
         QVERIFY(move.dropped);
         QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{ADOBE DOCS:S10,Games:D1{Sub:D2,DOOM:S30}}"));
         h.selectNode(h.cd().tree.FindNodeByID("D1"));
-        DropPlan intoItself;
-        intoItself.cd = 0;
-        intoItself.overTab = false;
-        intoItself.overNode = "D2";
+        DropPlan intoItself = withinFirstCD("D2");
         dragFrom(h, "D1", intoItself);
         QVERIFY(intoItself.dropped);
         QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{ADOBE DOCS:S10,Games:D1{Sub:D2,DOOM:S30}}"));
         h.selectNode(h.cd().tree.FindNodeByID("S10"));
-        DropPlan copy;
-        copy.cd = 0;
-        copy.overTab = false;
-        copy.ctrl = true;
-        copy.overNode = "D2";
+        DropPlan copy = withinFirstCD("D2", true);
         dragFrom(h, "S10", copy);
         QVERIFY(copy.dropped);
         QCOMPARE(h.treeText(), QStringLiteral("Untitled1:R{Games:D1{Sub:D2{ADOBE DOCS:S10},DOOM:S30}}"));
