@@ -173,12 +173,14 @@ template <typename Hit> struct BatchRange {
 };
 
 // Each range looks for every key and keeps its first hit of each; in file
-// order, the first range's hit of a key wins. A range that has found every key
-// ends the pass: the ranges after it could only find later records.
+// order, the first range's hit of a key wins, and only it is handed to keep(),
+// once per key. A range that has found every key ends the pass: the ranges
+// after it could only find later records.
 template <typename Hit, typename MakeHit, typename Keep>
 void batchLookup(const QString& path, int recordSize, const QList<qint32>& codes, MakeHit makeHit, Keep keep)
 {
     const WantedKeys all(codes);
+    WantedKeys notKept = all;
     scanFileInRanges<BatchRange<Hit>>(
         path, recordSize,
         [&](BatchRange<Hit>& range, const char* record) {
@@ -191,8 +193,10 @@ void batchLookup(const QString& path, int recordSize, const QList<qint32>& codes
             return range.wanted->pending() > 0;
         },
         [&](BatchRange<Hit>& range) {
-            for (auto& [key, hit] : range.hits)
-                keep(key, std::move(hit));
+            for (auto& [key, hit] : range.hits) {
+                if (notKept.take(key))
+                    keep(key, std::move(hit));
+            }
         });
 }
 
@@ -211,10 +215,7 @@ template <typename Record> QHash<qint32, Record> findMany(const QString& path, c
                     slotText(record + Layout::slotOffset[i], Layout::slotSize[i]).toByteArray();
             return decoded;
         },
-        [&](qint32 key, Record&& record) {
-            if (!found.contains(key))
-                found.emplace(key, std::move(record));
-        });
+        [&](qint32 key, Record&& record) { found.emplace(key, std::move(record)); });
     return found;
 }
 
@@ -341,13 +342,7 @@ void Catalogue::FindTitlesBatch(
             return Texts(slotText(record + sw::Title, sw::TitleSlot).toByteArray(),
                          slotText(record + sw::CDName, sw::CDNameSlot).toByteArray());
         },
-        [&, seen = QSet<qint32>()](qint32 key, Texts&& texts) mutable {
-            // A later range may hold the key too; the first range's record wins.
-            if (seen.contains(key))
-                return;
-            seen.insert(key);
-            found(key, std::move(texts.first), std::move(texts.second));
-        });
+        [&](qint32 key, Texts&& texts) { found(key, std::move(texts.first), std::move(texts.second)); });
 }
 
 QSet<qint32> Catalogue::ExistingSoftware(const QList<qint32>& codes) const
