@@ -25,8 +25,8 @@ public:
         view->setContextMenuPolicy(Qt::PreventContextMenu);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
-        if (m_headerFill && columnHeader(view))
-            columnHeader(view)->viewport()->installEventFilter(this);
+        if (QHeaderView* header = columnHeader(view); m_headerFill && header)
+            header->viewport()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
