@@ -58,10 +58,12 @@ std::optional<Record> findFirst(const QString& path, int recordSize, qint32 key,
     return found;
 }
 
-// The keys a batch lookup still waits for. A bitmap with one bit per bucket
+// The keys a batch lookup looks for. A bitmap with one bit per bucket
 // rejects most records of a pass with one bit test (its bucket folds the high
 // bits onto the low ones, so ascending codes walk it in order); the rest are
-// looked up in a flat open-addressing table that stays in the cache.
+// looked up in a flat open-addressing table that stays in the cache. Both are
+// made once per lookup and only read after; what each range has found so far
+// is a Taker's own, a bit per slot, so no range copies the tables.
 class WantedKeys {
 public:
     explicit WantedKeys(const QList<qint32>& keys)
@@ -75,7 +77,6 @@ public:
             ++m_tableBits;
         m_keys.assign(size_t(1) << m_tableBits, 0);
         m_used.assign(m_keys.size() / 64 + 1, 0);
-        m_found.assign(m_keys.size() / 64 + 1, 0);
         for (qint32 k : keys) {
             const quint32 b = filterBucket(k);
             m_filter[b >> 6] |= quint64(1) << (b & 63);
@@ -85,30 +86,49 @@ public:
             if (!test(m_used, slot)) {
                 set(m_used, slot);
                 m_keys[slot] = k;
-                ++m_pending;
+                ++m_count;
             }
         }
     }
-    // True the first time a wanted key is offered, false otherwise.
-    bool take(qint32 key)
-    {
-        const quint32 b = filterBucket(key);
-        if (!((m_filter[b >> 6] >> (b & 63)) & 1))
-            return false;
-        for (quint32 slot = tableSlot(key); test(m_used, slot); slot = (slot + 1) & mask()) {
-            if (m_keys[slot] != key)
-                continue;
-            if (test(m_found, slot))
+
+    // The keys one reader has yet to meet.
+    class Taker {
+    public:
+        explicit Taker(const WantedKeys& keys) : m_keys(&keys), m_found(keys.m_used.size(), 0), m_pending(keys.m_count)
+        {
+        }
+        // True the first time a wanted key is offered, false otherwise.
+        bool take(qint32 key)
+        {
+            const quint32 slot = m_keys->slotOf(key);
+            if (slot == kNoSlot || test(m_found, slot))
                 return false;
             set(m_found, slot);
             --m_pending;
             return true;
         }
-        return false;
-    }
-    qsizetype pending() const { return m_pending; }
+        qsizetype pending() const { return m_pending; }
+
+    private:
+        const WantedKeys* m_keys;
+        std::vector<quint64> m_found;
+        qsizetype m_pending;
+    };
 
 private:
+    static constexpr quint32 kNoSlot = ~quint32(0);
+    // The table slot of a wanted key; kNoSlot for any other.
+    quint32 slotOf(qint32 key) const
+    {
+        const quint32 b = filterBucket(key);
+        if (!((m_filter[b >> 6] >> (b & 63)) & 1))
+            return kNoSlot;
+        for (quint32 slot = tableSlot(key); test(m_used, slot); slot = (slot + 1) & mask()) {
+            if (m_keys[slot] == key)
+                return slot;
+        }
+        return kNoSlot;
+    }
     static bool test(const std::vector<quint64>& bits, quint32 i) { return (bits[i >> 6] >> (i & 63)) & 1; }
     static void set(std::vector<quint64>& bits, quint32 i) { bits[i >> 6] |= quint64(1) << (i & 63); }
     quint32 mask() const { return (quint32(1) << m_tableBits) - 1; }
@@ -123,9 +143,8 @@ private:
     int m_filterBits = 10;
     std::vector<qint32> m_keys;
     std::vector<quint64> m_used;
-    std::vector<quint64> m_found;
     int m_tableBits = 4;
-    qsizetype m_pending = 0;
+    qsizetype m_count = 0;
 };
 
 // How a batch lookup takes a record apart.
@@ -168,7 +187,7 @@ template <> struct BatchLayout<TMelodyRecord> {
 // What one range of a batch lookup found: the keys it still waits for, and its
 // hits in file order.
 template <typename Hit> struct BatchRange {
-    std::optional<WantedKeys> wanted;
+    std::optional<WantedKeys::Taker> wanted;
     std::vector<std::pair<qint32, Hit>> hits;
 };
 
@@ -180,7 +199,7 @@ template <typename Hit, typename MakeHit, typename Keep>
 void batchLookup(const QString& path, int recordSize, const QList<qint32>& codes, MakeHit makeHit, Keep keep)
 {
     const WantedKeys all(codes);
-    WantedKeys notKept = all;
+    WantedKeys::Taker notKept(all);
     scanFileInRanges<BatchRange<Hit>>(
         path, recordSize,
         [&](BatchRange<Hit>& range, const char* record) {
