@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace lorvo {
 
@@ -63,16 +64,51 @@ QString SoftwareListModel::markExplanation(int row) const
     return {};
 }
 
+EarlyFill::EarlyFill(const Catalogue& catalogue, qint32 categoryId)
+    : m_categoryId(categoryId), m_rows(std::async(std::launch::async, [catalogue, categoryId] {
+          Rows read;
+          try {
+              catalogue.filterSoftware(categoryId, {}, false, read.rows, false);
+          } catch (const FileError&) {
+              read.failure = std::current_exception();
+          }
+          return read;
+      }))
+{
+}
+
+EarlyFill::~EarlyFill()
+{
+    if (m_rows.valid())
+        m_rows.wait();
+}
+
+EarlyFill::Rows EarlyFill::take()
+{
+    return m_rows.get();
+}
+
 void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart)
 {
+    // An early fill stands for what it read only: its category, no filter
+    // (which lists every title, from the start or not).
+    std::optional<EarlyFill::Rows> early;
+    if (const std::unique_ptr<EarlyFill> e = std::exchange(m_early, nullptr);
+        e && e->categoryId() == categoryId && filter.isEmpty())
+        early = e->take();
     beginResetModel();
     m_rows.clear();
     m_sorted = false;
     std::exception_ptr failure;
-    try {
-        catalogue.filterSoftware(categoryId, filter, fromStart, m_rows);
-    } catch (const FileError&) {
-        failure = std::current_exception();
+    if (early) {
+        m_rows = std::move(early->rows);
+        failure = early->failure;
+    } else {
+        try {
+            catalogue.filterSoftware(categoryId, filter, fromStart, m_rows);
+        } catch (const FileError&) {
+            failure = std::current_exception();
+        }
     }
     endResetModel();
     if (failure)
@@ -81,6 +117,7 @@ void SoftwareListModel::fill(const Catalogue& catalogue, qint32 categoryId, QByt
 
 void SoftwareListModel::clear()
 {
+    m_early.reset();
     beginResetModel();
     m_rows.clear();
     m_sorted = false;

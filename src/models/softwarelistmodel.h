@@ -13,10 +13,38 @@
 #include <QBrush>
 #include <QFont>
 #include <QIcon>
+#include <exception>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace lorvo {
+
+// The rows of one category with no filter, read on a thread of its own while
+// the window that shows them is still being built; the list's first fill of
+// that category takes them instead of reading Main.scl itself.
+class EarlyFill {
+public:
+    EarlyFill(const Catalogue& catalogue, qint32 categoryId);
+    // Waits for the thread.
+    ~EarlyFill();
+    EarlyFill(const EarlyFill&) = delete;
+    EarlyFill& operator=(const EarlyFill&) = delete;
+
+    qint32 categoryId() const { return m_categoryId; }
+    // The rows read, and the FileError that cut them short, if one did.
+    struct Rows {
+        SoftwareRows rows;
+        std::exception_ptr failure;
+    };
+    // Waits for the rows; once only.
+    Rows take();
+
+private:
+    qint32 m_categoryId;
+    std::future<Rows> m_rows;
+};
 
 class SoftwareListModel : public TitleRowsModel, public TitleColumns {
     Q_OBJECT
@@ -43,6 +71,9 @@ public:
     // the reset.
     void fill(const Catalogue& catalogue, qint32 categoryId, QByteArrayView filter, bool fromStart);
     void clear();
+    // The next fill takes the early fill's rows if it lists the same
+    // category with no filter, and drops them otherwise.
+    void expectFill(std::unique_ptr<EarlyFill> early) { m_early = std::move(early); }
 
     // Sorts by cmp (None: title order in the user's locale collation); rows
     // that compare equal keep their order. Selections follow their rows.
@@ -90,6 +121,7 @@ private:
     ListSorter m_sorter;
     std::optional<qint64> m_freeUnits;
     std::vector<qint32> m_codesOnCD; // ascending
+    std::unique_ptr<EarlyFill> m_early;
     QVariant m_onCDFont;
     QVariant m_tooLargeBrush;
 };

@@ -1,6 +1,9 @@
 // The software list model sorts a random category exactly as a stable sort
 // with the plain row comparisons does, from whatever order it shows, for every
-// comparison after every other one.
+// comparison after every other one. A fill read ahead on a thread of its own
+// stands for the one fill that asks for the same rows, and for no other.
+#include "core/catalogue/fileerror.h"
+#include "core/catalogue/scancounter.h"
 #include "core/text/numbers.h"
 #include "core/text/ordering.h"
 #include "models/softwarelistmodel.h"
@@ -196,6 +199,59 @@ private slots:
             if (tip.isValid())
                 QCOMPARE(tip.toString(), expected);
         }
+    }
+
+    // The early fill read category 1 with no filter: a fill that asks for the
+    // same rows takes them without a pass of its own; any other reads Main.scl.
+    void earlyFill_data()
+    {
+        QTest::addColumn<qint32>("category");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<bool>("fromStart");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("same category, anywhere") << 1 << QByteArray() << false << true;
+        QTest::newRow("same category, from the start") << 1 << QByteArray() << true << true;
+        QTest::newRow("another category") << 2 << QByteArray() << false << false;
+        QTest::newRow("a filter") << 1 << QByteArray("COMP") << true << false;
+    }
+    void earlyFill()
+    {
+        QFETCH(qint32, category);
+        QFETCH(QByteArray, filter);
+        QFETCH(bool, fromStart);
+        QFETCH(bool, taken);
+        const Catalogue catalogue(m_fx.folder());
+        SoftwareListModel expected('.');
+        expected.fill(catalogue, category, filter, fromStart);
+
+        SoftwareListModel model('.');
+        const quint64 before = recordScanCount();
+        model.expectFill(std::make_unique<EarlyFill>(catalogue, 1));
+        model.fill(catalogue, category, filter, fromStart);
+        QCOMPARE(shownRows(model), shownRows(expected));
+        QCOMPARE(int(recordScanCount() - before), taken ? 1 : 2);
+        // Taken or dropped, it counts once: the next fill reads again.
+        model.fill(catalogue, 1, {}, false);
+        QCOMPARE(shownRows(model), m_fileOrder);
+        QCOMPARE(int(recordScanCount() - before), taken ? 2 : 3);
+    }
+
+    // A read failure of the early fill comes out of the fill that takes it, on
+    // the caller's thread, after the list was reset; the next fill reads again.
+    void earlyFillFailure()
+    {
+        CatalogueFixture broken;
+        broken.addCategory(1, "All");
+        QVERIFY(broken.write());
+        QVERIFY(QFile::remove(broken.path(QString::fromLatin1(kMainFile))));
+        SoftwareListModel model('.');
+        model.fill(Catalogue(m_fx.folder()), 1, {}, false);
+        QCOMPARE(model.rowCount(), int(m_fileOrder.size()));
+        model.expectFill(std::make_unique<EarlyFill>(Catalogue(broken.folder()), 1));
+        QVERIFY_THROWS_EXCEPTION(FileError, model.fill(Catalogue(broken.folder()), 1, {}, false));
+        QCOMPARE(model.rowCount(), 0);
+        model.fill(Catalogue(m_fx.folder()), 1, {}, false);
+        QCOMPARE(shownRows(model), m_fileOrder);
     }
 };
 

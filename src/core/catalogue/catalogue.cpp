@@ -420,7 +420,8 @@ void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qi
     });
 }
 
-void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows) const
+void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows,
+                               bool shareThreads) const
 {
     const QString path = filePath(kMainFile);
     QFile file(path);
@@ -429,7 +430,9 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     // One range per thread: the last text block of each range is only part
     // used, and the blocks are large pages. One range too goes through the
     // mapped views: they cost less than copying the file through reads.
-    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1);
+    const std::vector<RecordRange> ranges = shareThreads  ? recordRanges(records, kSoftwareRecordSize, 1)
+                                            : records > 0 ? std::vector<RecordRange>{{0, records}}
+                                                          : std::vector<RecordRange>{};
     if (ranges.empty() || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));
         filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);

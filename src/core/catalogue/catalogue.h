@@ -80,8 +80,10 @@ public:
     // must start the title when fromStart is set, or may be anywhere). Room for
     // every record of the file is reserved first, so the rows never move while
     // they grow. On a read failure the rows appended so far stay and FileError
-    // is thrown.
-    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows) const;
+    // is thrown. Unless `shareThreads` is false, the pass is shared by the
+    // scan threads; otherwise it runs on the calling thread alone.
+    void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows,
+                        bool shareThreads = true) const;
 
     InfoLines readInfo() const;
 

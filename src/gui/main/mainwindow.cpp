@@ -106,7 +106,10 @@ TfrmMain::TfrmMain(const QString& catalogueFolder, Dialogs& dialogs, std::functi
     setFont(windowFont());
     // The designed CDs start with the default capacity, so it is read before they are made.
     readDefaultCapacity();
+    // A large catalogue's first category is read while the window is built.
+    std::unique_ptr<EarlyFill> early = startEarlyFill();
     buildLayout();
+    m_softwareModel->expectFill(std::move(early));
     // An explicit minimum, so the layout's own does not decide the start size.
     applyMinimumSize();
     resize(kClientWidth, kClientHeight);
@@ -619,15 +622,34 @@ void TfrmMain::btnAboutClick()
 
 // ---------------------------------------------------------------- catalogue browser
 
+std::unique_ptr<EarlyFill> TfrmMain::startEarlyFill()
+{
+    if (QFileInfo(m_catalogue.filePath(kMainFile)).size() < kListAfterFirstPaintBytes)
+        return nullptr;
+    try {
+        m_earlyCategories = m_catalogue.readCategories();
+    } catch (const FileError&) {
+        return nullptr; // FillCategoryList reads the file again and tells
+    }
+    if (m_earlyCategories->empty())
+        return nullptr;
+    return std::make_unique<EarlyFill>(m_catalogue, m_earlyCategories->front().Id);
+}
+
 void TfrmMain::FillCategoryList()
 {
     m_categoryModel->removeRows(0, m_categoryModel->rowCount());
     std::vector<TCategoryRecord> categories;
-    try {
-        categories = m_catalogue.readCategories();
-    } catch (const FileError& e) {
-        m_dialogs.fileError(this, e);
-        return;
+    if (m_earlyCategories) {
+        categories = std::move(*m_earlyCategories);
+        m_earlyCategories.reset();
+    } else {
+        try {
+            categories = m_catalogue.readCategories();
+        } catch (const FileError& e) {
+            m_dialogs.fileError(this, e);
+            return;
+        }
     }
     for (const TCategoryRecord& c : categories) {
         auto* name = new QStandardItem(fromAnsi(c.Name));

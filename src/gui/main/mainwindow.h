@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -28,6 +29,7 @@ class BestFillRunner;
 class CDSetWidget;
 class Dialogs;
 class DetailsPanel;
+class EarlyFill;
 class SavedCDCommands;
 class SoftwareListModel;
 class TitleListView;
@@ -110,6 +112,8 @@ private:
     void FormCreate();
     void FormClose();
     void readDefaultCapacity();
+    // Starts reading the first category's rows when the catalogue is large.
+    std::unique_ptr<EarlyFill> startEarlyFill();
     void applyMinimumSize();
     void wireDesignedCDs();
     void addHistoryActions();
@@ -142,6 +146,9 @@ private:
     // A large catalogue's first category is chosen right after the window's
     // first paint (see FormCreate).
     bool m_firstCategoryAfterPaint = false;
+    // Category.scl as read before the window was built, for a large
+    // catalogue's early fill; FillCategoryList takes it once.
+    std::optional<std::vector<TCategoryRecord>> m_earlyCategories;
 
     SoftwareListModel* m_softwareModel = nullptr;
     QStandardItemModel* m_categoryModel = nullptr;

@@ -1,4 +1,5 @@
 // The main window and its catalogue browser, driven headless over a fixture catalogue.
+#include "core/catalogue/scancounter.h"
 #include "core/text/codec.h"
 #include "core/text/ordering.h"
 #include "gui/cds/integeredit.h"
@@ -195,6 +196,7 @@ private slots:
 
     // A very large Main.scl: the window paints first, and the first category is
     // listed right after that paint, unless the user has chosen one by then.
+    // Its rows are read beside the window's construction.
     void largeCatalogueListsAfterFirstPaint_data()
     {
         QTest::addColumn<bool>("userChoosesFirst");
@@ -209,10 +211,13 @@ private slots:
             QFile main(m_fx->path(QString::fromLatin1(kMainFile)));
             QVERIFY(main.resize(qint64(64) << 20));
         }
+        const quint64 scans = recordScanCount();
         ProbeWindow w(
             m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
         QVERIFY(!w.selectedCategory().has_value());
         QCOMPARE(w.softwareModel()->rowCount(), 0);
+        // Main.scl's pass began before the window was shown.
+        QTRY_COMPARE(int(recordScanCount() - scans), 2);
         if (userChoosesFirst)
             w.categoryList()->setCurrentIndex(w.categoryList()->model()->index(2, 0));
         QSignalSpy chosen(&w, &TfrmMain::categoryChosen);
@@ -228,6 +233,9 @@ private slots:
             QCOMPARE(w.categoryList()->toolTip(), QStringLiteral("Games"));
             QCOMPARE(titles(w), (QStringList{"DOOM", "ADOBE DOCS", "Doom", "alpha", "ZETA"}));
         }
+        // Category.scl is read once, and so is Main.scl for the first category,
+        // while the window was built; the user's own choice reads its category.
+        QCOMPARE(int(recordScanCount() - scans), userChoosesFirst ? 3 : 2);
         QCOMPARE(m_dialogs.kinds(), QStringList());
     }
 
