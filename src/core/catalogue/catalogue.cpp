@@ -257,7 +257,7 @@ inline QByteArrayView titleText(const char* record)
 
 } // namespace
 
-std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread)
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread, int threads)
 {
     // Below a few megabytes a pass takes about a millisecond: more threads
     // would cost more than they save. Above, a few ranges per thread, so a
@@ -268,7 +268,8 @@ std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThr
     if (records <= 0)
         return ranges;
     const qint64 bytes = records * recordSize;
-    const int threads = scanThreads();
+    if (threads <= 0)
+        threads = scanThreads();
     const qint64 count = threads <= 1 || bytes < kParallelBytes
                              ? 1
                              : std::clamp<qint64>(bytes / kRangeBytes, 1, qint64(threads) * std::max(perThread, 1));
@@ -430,9 +431,7 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     // One range per thread: the last text block of each range is only part
     // used, and the blocks are large pages. One range too goes through the
     // mapped views: they cost less than copying the file through reads.
-    const std::vector<RecordRange> ranges = shareThreads  ? recordRanges(records, kSoftwareRecordSize, 1)
-                                            : records > 0 ? std::vector<RecordRange>{{0, records}}
-                                                          : std::vector<RecordRange>{};
+    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1, shareThreads ? 0 : 1);
     if (ranges.empty() || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));
         filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);

@@ -113,9 +113,9 @@ struct RecordRange {
 
 // A file of `records` records split into ranges for scanRanges: one range when
 // the pass is short or runs on one thread, otherwise `perThread` per thread
-// (more than one lets a thread that finishes early take another). Empty for no
-// records.
-std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread = 4);
+// (more than one lets a thread that finishes early take another). `threads`
+// 0 stands for scanThreads(). Empty for no records.
+std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThread = 4, int threads = 0);
 
 // How a pass over ranges ended. Ranges after `last` were not delivered (or
 // their results must be dropped); `failure` is what ended the pass at `last`,
