@@ -122,12 +122,16 @@ const Work kWorks[] = {
     {"core scan of a keystroke, match anywhere", 1.5, [] { return setup().mainPath; }, [] { keystroke(false); }},
     {"lookup miss in Main.scl", 1.2, [] { return setup().mainPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.FindSoftware(setup().missCode)); }},
-    // Whole records with their texts: the Find window's album lookup, which asks
-    // for the few albums of its hits. Opening a saved CD asks only which codes exist.
-    {"whole records of 10 000 codes from Main.scl", 0, [] { return setup().mainPath; },
-     [] { benchmark::DoNotOptimize(setup().catalogue.FindSoftwareBatch(setup().mainCodes)); }},
-    {"whole records of 10 000 codes from Melody.scl", 0, [] { return setup().melodyPath; },
-     [] { benchmark::DoNotOptimize(setup().catalogue.FindMelodyBatch(setup().melodyCodes)); }},
+    // The Find window's album lookup: the title and CD name of the albums of
+    // its hits. Opening a saved CD asks only which codes exist.
+    {"titles of 10 000 codes from Main.scl (Find's albums)", 0, [] { return setup().mainPath; },
+     [] {
+         qsizetype bytes = 0;
+         setup().catalogue.FindTitlesBatch(setup().mainCodes, [&](qint32, QByteArray&& title, QByteArray&& cdName) {
+             bytes += title.size() + cdName.size();
+         });
+         benchmark::DoNotOptimize(bytes);
+     }},
     {"batch lookup of 10 000 codes in Main.scl (Open)", 1.5, [] { return setup().mainPath; },
      [] { benchmark::DoNotOptimize(setup().catalogue.ExistingSoftware(setup().mainCodes)); }},
     {"batch lookup of 10 000 codes in Melody.scl (Open)", 1.5, [] { return setup().melodyPath; },

@@ -159,22 +159,33 @@ template <typename Record> QList<qint32> batchKeys(const std::vector<Record>& re
     return keys;
 }
 
-template <typename Record, typename Batch, typename Existing, typename Single>
-void checkBatch(const std::vector<Record>& records, qint32 key, Batch batch, Existing existing, Single single)
+template <typename Record, typename Existing, typename Single>
+void checkBatch(const std::vector<Record>& records, qint32 key, Existing existing, Single single)
 {
     const QList<qint32> keys = batchKeys(records, key);
-    const QHash<qint32, Record> found = batch(keys);
     const QSet<qint32> there = existing(keys);
-    for (qint32 k : keys) {
-        const std::optional<Record> expected = firstWithKey(records, k);
-        FUZZ_CHECK(there.contains(k) == expected.has_value());
-        const std::optional<Record> got =
-            found.contains(k) ? std::optional<Record>(found.value(k)) : std::optional<Record>();
-        FUZZ_CHECK(sameAnswer(got, expected));
-    }
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        FUZZ_CHECK(keys.contains(it.key()) && it.value().Code == it.key());
+    for (qint32 k : keys)
+        FUZZ_CHECK(there.contains(k) == firstWithKey(records, k).has_value());
+    for (qint32 k : there)
+        FUZZ_CHECK(keys.contains(k));
     FUZZ_CHECK(sameAnswer(single(key), firstWithKey(records, key)));
+}
+
+// The Title and CD Name of each key's first record, each key once.
+void checkTitlesBatch(const Catalogue& catalogue, const std::vector<TSoftwareRecord>& titles, qint32 key)
+{
+    const QList<qint32> keys = batchKeys(titles, key);
+    QHash<qint32, std::pair<QByteArray, QByteArray>> found;
+    catalogue.FindTitlesBatch(keys, [&](qint32 code, QByteArray&& title, QByteArray&& cdName) {
+        FUZZ_CHECK(keys.contains(code) && !found.contains(code));
+        found.insert(code, {title, cdName});
+    });
+    for (qint32 k : keys) {
+        const std::optional<TSoftwareRecord> expected = firstWithKey(titles, k);
+        FUZZ_CHECK(found.contains(k) == expected.has_value());
+        if (expected)
+            FUZZ_CHECK(found.value(k) == std::make_pair(expected->Title, expected->CDName));
+    }
 }
 
 void checkFilter(const Catalogue& catalogue, const std::vector<TSoftwareRecord>& titles, qint32 categoryId,
@@ -278,20 +289,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkFilter(catalogue, titles, in.key, in.filter, fromStart);
 
     checkBatch(
-        titles, in.key, [&](const QList<qint32>& keys) { return catalogue.FindSoftwareBatch(keys); },
-        [&](const QList<qint32>& keys) { return catalogue.ExistingSoftware(keys); },
+        titles, in.key, [&](const QList<qint32>& keys) { return catalogue.ExistingSoftware(keys); },
         [&](qint32 k) { return catalogue.FindSoftware(k); });
+    checkTitlesBatch(catalogue, titles, in.key);
     if (hasMelodies) {
         checkBatch(
-            melodies, in.key, [&](const QList<qint32>& keys) { return catalogue.FindMelodyBatch(keys); },
-            [&](const QList<qint32>& keys) { return catalogue.ExistingMelodies(keys); },
+            melodies, in.key, [&](const QList<qint32>& keys) { return catalogue.ExistingMelodies(keys); },
             [&](qint32 k) { return catalogue.FindMelody(k); });
     } else {
         const QString path = catalogue.filePath(kMelodyFile);
         expectFileError(path, [&] { catalogue.FindMelody(in.key); });
-        expectFileError(path, [&] { catalogue.FindMelodyBatch({in.key}); });
         expectFileError(path, [&] { catalogue.ExistingMelodies({in.key}); });
-        FUZZ_CHECK(catalogue.FindMelodyBatch({}).isEmpty()); // nothing asked, nothing opened
+        FUZZ_CHECK(catalogue.ExistingMelodies({}).isEmpty()); // nothing asked, nothing opened
     }
 
     if (hasInfo)

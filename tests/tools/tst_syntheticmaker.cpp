@@ -149,19 +149,24 @@ void TestSyntheticMaker::melodiesBelongToAlbums()
     });
     QCOMPARE(expectedCode, o.melodies + 1);
 
-    const QHash<qint32, TSoftwareRecord> albums = c.FindSoftwareBatch(albumCodes);
-    QCOMPARE(albums.size(), albumCodes.size());
-    for (const TSoftwareRecord& album : albums) {
-        QVERIFY(album.CategoryId <= o.albumCategories); // the album categories come first
-        QCOMPARE(album.Size, albumSums.value(album.Code));
-    }
-    // Every album title got melodies.
+    // Every album is in an album category, sized as its melodies, and every
+    // album title got melodies. The codes of Main.scl are distinct.
+    QSet<qint32> albumsSeen;
     int albumTitles = 0;
     forEachRecord(c.filePath(kMainFile), kSoftwareRecordSize, [&](const char* r) {
-        albumTitles += decodeSoftware(r).CategoryId <= o.albumCategories;
-        return true;
+        const TSoftwareRecord s = decodeSoftware(r);
+        albumTitles += s.CategoryId <= o.albumCategories;
+        if (!albumSums.contains(s.Code))
+            return true;
+        albumsSeen.insert(s.Code);
+        [&] {
+            QVERIFY(s.CategoryId <= o.albumCategories); // the album categories come first
+            QCOMPARE(s.Size, albumSums.value(s.Code));
+        }();
+        return !QTest::currentTestFailed();
     });
-    QCOMPARE(albumTitles, albums.size());
+    QCOMPARE(albumsSeen.size(), albumCodes.size());
+    QCOMPARE(albumTitles, albumCodes.size());
 }
 
 void TestSyntheticMaker::picturesOnlyOnRequest()

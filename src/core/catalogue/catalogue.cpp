@@ -147,43 +147,6 @@ private:
     qsizetype m_count = 0;
 };
 
-// How a batch lookup takes a record apart.
-template <typename Record> struct BatchLayout;
-
-template <> struct BatchLayout<TSoftwareRecord> {
-    static constexpr int recordSize = kSoftwareRecordSize;
-    static constexpr int textCount = 3;
-    static constexpr int slotOffset[textCount] = {sw::Title, sw::CDName, sw::Comments};
-    static constexpr int slotSize[textCount] = {sw::TitleSlot, sw::CDNameSlot, sw::CommentsSlot};
-    static constexpr QByteArray TSoftwareRecord::*member[textCount] = {
-        &TSoftwareRecord::Title, &TSoftwareRecord::CDName, &TSoftwareRecord::Comments};
-    static TSoftwareRecord numbers(const char* r)
-    {
-        TSoftwareRecord s;
-        s.Code = keyAt(r + sw::Code);
-        s.Size = int64At(r + sw::Size);
-        s.CategoryId = keyAt(r + sw::CategoryId);
-        s.Year = qFromLittleEndian<quint16>(r + sw::Year);
-        return s;
-    }
-};
-
-template <> struct BatchLayout<TMelodyRecord> {
-    static constexpr int recordSize = kMelodyRecordSize;
-    static constexpr int textCount = 1;
-    static constexpr int slotOffset[textCount] = {mel::Title};
-    static constexpr int slotSize[textCount] = {mel::TitleSlot};
-    static constexpr QByteArray TMelodyRecord::*member[textCount] = {&TMelodyRecord::Title};
-    static TMelodyRecord numbers(const char* r)
-    {
-        TMelodyRecord m;
-        m.Code = keyAt(r + mel::Code);
-        m.AlbumCode = keyAt(r + mel::AlbumCode);
-        m.Size = int64At(r + mel::Size);
-        return m;
-    }
-};
-
 // What one range of a batch lookup found: the keys it still waits for, and its
 // hits in file order.
 template <typename Hit> struct BatchRange {
@@ -217,25 +180,6 @@ void batchLookup(const QString& path, int recordSize, const QList<qint32>& codes
                     keep(key, std::move(hit));
             }
         });
-}
-
-template <typename Record> QHash<qint32, Record> findMany(const QString& path, const QList<qint32>& codes)
-{
-    using Layout = BatchLayout<Record>;
-    QHash<qint32, Record> found;
-    if (codes.isEmpty())
-        return found;
-    batchLookup<Record>(
-        path, Layout::recordSize, codes,
-        [](const char* record) {
-            Record decoded = Layout::numbers(record);
-            for (int i = 0; i < Layout::textCount; ++i)
-                decoded.*Layout::member[i] =
-                    slotText(record + Layout::slotOffset[i], Layout::slotSize[i]).toByteArray();
-            return decoded;
-        },
-        [&](qint32 key, Record&& record) { found.emplace(key, std::move(record)); });
-    return found;
 }
 
 QSet<qint32> existing(const QString& path, int recordSize, const QList<qint32>& codes)
@@ -337,16 +281,6 @@ std::optional<TMelodyRecord> Catalogue::FindMelody(qint32 code) const
 std::optional<TCategoryRecord> Catalogue::FindCategory(qint32 id) const
 {
     return findFirst<TCategoryRecord>(filePath(kCategoryFile), kCategoryRecordSize, id, decodeCategory);
-}
-
-QHash<qint32, TSoftwareRecord> Catalogue::FindSoftwareBatch(const QList<qint32>& codes) const
-{
-    return findMany<TSoftwareRecord>(filePath(kMainFile), codes);
-}
-
-QHash<qint32, TMelodyRecord> Catalogue::FindMelodyBatch(const QList<qint32>& codes) const
-{
-    return findMany<TMelodyRecord>(filePath(kMelodyFile), codes);
 }
 
 void Catalogue::FindTitlesBatch(

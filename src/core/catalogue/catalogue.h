@@ -8,7 +8,6 @@
 #include "core/catalogue/softwarerows.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -58,12 +57,11 @@ public:
     std::optional<TMelodyRecord> FindMelody(qint32 code) const;
     std::optional<TCategoryRecord> FindCategory(qint32 id) const;
 
-    // Many keys in one pass over the file: for each key that occurs, the first
-    // record with that key (the same answer as one lookup per key).
-    QHash<qint32, TSoftwareRecord> FindSoftwareBatch(const QList<qint32>& codes) const;
-    QHash<qint32, TMelodyRecord> FindMelodyBatch(const QList<qint32>& codes) const;
-    // Which of the keys have a record, in one pass and without decoding any
-    // record: what opening a saved CD needs.
+    // Batch lookups: many keys in one pass over the file, each answered as one
+    // lookup per key would be (the first record with a key wins).
+    //
+    // Which of the keys have a record, without decoding any record: what
+    // opening a saved CD needs.
     QSet<qint32> ExistingSoftware(const QList<qint32>& codes) const;
     QSet<qint32> ExistingMelodies(const QList<qint32>& codes) const;
     // Only the Title and CD Name of the software records of the keys, in one

@@ -22,6 +22,20 @@ QByteArray softwareBytes(qint32 code, const QByteArray& title, qint32 categoryId
     return encodeSoftware(r);
 }
 
+// What FindTitlesBatch hands out, by code: {title, CD name}, and that each
+// code came once.
+using Texts = std::pair<QByteArray, QByteArray>;
+QHash<qint32, Texts> titlesBatch(const Catalogue& catalogue, const QList<qint32>& codes)
+{
+    QHash<qint32, Texts> texts;
+    catalogue.FindTitlesBatch(codes, [&](qint32 code, QByteArray&& title, QByteArray&& cdName) {
+        if (texts.contains(code))
+            qFatal("code %d handed out twice", int(code));
+        texts.insert(code, {std::move(title), std::move(cdName)});
+    });
+    return texts;
+}
+
 QList<qint32> codesOf(const SoftwareRows& rows)
 {
     QList<qint32> codes;
@@ -103,7 +117,8 @@ private slots:
         QVERIFY(!catalogue.FindMelody(0).has_value());
         QVERIFY(!catalogue.FindCategory(0).has_value());
         QVERIFY(catalogue.readCategories().empty());
-        QVERIFY(catalogue.FindSoftwareBatch({0, 1}).isEmpty());
+        QVERIFY(titlesBatch(catalogue, {0, 1}).isEmpty());
+        QVERIFY(catalogue.ExistingSoftware({0, 1}).isEmpty());
         SoftwareRows rows;
         catalogue.filterSoftware(0, "", true, rows);
         QVERIFY(rows.empty());
@@ -120,8 +135,7 @@ private slots:
         QCOMPARE(catalogue.FindSoftware(7)->Title, QByteArray("FIRST"));
         QCOMPARE(catalogue.FindMelody(45)->Title, QByteArray("Song one"));
         QCOMPARE(catalogue.FindCategory(3)->Name, QByteArray("Games"));
-        QCOMPARE(catalogue.FindSoftwareBatch({7}).value(7).Title, QByteArray("FIRST"));
-        QCOMPARE(catalogue.FindMelodyBatch({45}).value(45).Title, QByteArray("Song one"));
+        QCOMPARE(titlesBatch(catalogue, {7}).value(7), Texts("FIRST", "CD1"));
     }
 
     // Damaged and extreme slots read through the whole path, file to record.
@@ -217,12 +231,12 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("operation");
-        const char* files[] = {kMainFile,     kMainFile,     kMainFile, kMelodyFile, kMelodyFile,
-                               kCategoryFile, kCategoryFile, kInfoFile, kMainFile,   kMelodyFile};
-        const char* names[] = {"FindSoftware",     "FindSoftwareBatch", "filterSoftware", "FindMelody",
-                               "FindMelodyBatch",  "FindCategory",      "readCategories", "readInfo",
-                               "ExistingSoftware", "ExistingMelodies"};
-        for (int i = 0; i < 10; ++i)
+        const char* files[] = {kMainFile,     kMainFile, kMainFile, kMelodyFile, kCategoryFile,
+                               kCategoryFile, kInfoFile, kMainFile, kMelodyFile};
+        const char* names[] = {"FindSoftware", "FindTitlesBatch",  "filterSoftware",
+                               "FindMelody",   "FindCategory",     "readCategories",
+                               "readInfo",     "ExistingSoftware", "ExistingMelodies"};
+        for (int i = 0; i < 9; ++i)
             QTest::newRow(names[i]) << QString::fromLatin1(files[i]) << i;
     }
     void missingFiles()
@@ -243,7 +257,7 @@ private slots:
                 catalogue.FindSoftware(1);
                 break;
             case 1:
-                catalogue.FindSoftwareBatch({1});
+                catalogue.FindTitlesBatch({1}, [](qint32, QByteArray&&, QByteArray&&) {});
                 break;
             case 2:
                 catalogue.filterSoftware(1, "", true, rows);
@@ -252,21 +266,18 @@ private slots:
                 catalogue.FindMelody(1);
                 break;
             case 4:
-                catalogue.FindMelodyBatch({1});
-                break;
-            case 5:
                 catalogue.FindCategory(1);
                 break;
-            case 6:
+            case 5:
                 catalogue.readCategories();
                 break;
-            case 7:
+            case 6:
                 catalogue.readInfo();
                 break;
-            case 8:
+            case 7:
                 catalogue.ExistingSoftware({1});
                 break;
-            case 9:
+            case 8:
                 catalogue.ExistingMelodies({1});
                 break;
             }
@@ -392,8 +403,7 @@ private slots:
         for (qint32 k = -60; k < 420; k += 3)
             keys.append(k);
         keys += {7, 7, -50, 2147483647, -2147483647 - 1}; // repeats and extremes
-        const auto software = catalogue.FindSoftwareBatch(keys);
-        const auto melodies = catalogue.FindMelodyBatch(keys);
+        const QHash<qint32, Texts> software = titlesBatch(catalogue, keys);
         const QSet<qint32> softwareThere = catalogue.ExistingSoftware(keys);
         const QSet<qint32> melodiesThere = catalogue.ExistingMelodies(keys);
         int hits = 0;
@@ -404,26 +414,12 @@ private slots:
             QCOMPARE(melodiesThere.contains(key), catalogue.FindMelody(key).has_value());
             if (one) {
                 ++hits;
-                const TSoftwareRecord batch = software.value(key);
-                QCOMPARE(batch.Code, one->Code);
-                QCOMPARE(batch.Title, one->Title);
-                QCOMPARE(batch.Size, one->Size);
-                QCOMPARE(batch.CDName, one->CDName);
-                QCOMPARE(batch.CategoryId, one->CategoryId);
-                QCOMPARE(batch.Year, one->Year);
-                QCOMPARE(batch.Comments, one->Comments);
-            }
-            const auto mel = catalogue.FindMelody(key);
-            QCOMPARE(melodies.contains(key), mel.has_value());
-            if (mel) {
-                QCOMPARE(melodies.value(key).Title, mel->Title);
-                QCOMPARE(melodies.value(key).AlbumCode, mel->AlbumCode);
-                QCOMPARE(melodies.value(key).Size, mel->Size);
+                QCOMPARE(software.value(key), Texts(one->Title, one->CDName));
             }
         }
         QVERIFY(hits > 50);
         QVERIFY(software.size() < keys.size()); // some keys missed
-        QVERIFY(catalogue.FindSoftwareBatch({}).isEmpty());
+        QVERIFY(titlesBatch(catalogue, {}).isEmpty());
         QVERIFY(catalogue.ExistingSoftware({}).isEmpty());
     }
 
@@ -466,26 +462,23 @@ private slots:
         CatalogueFixture fx;
         fx.addSoftware(1, "ONE", 0, "CD1", 1, 0, "first").addSoftware(2, "TWO", 0, "CD2", 1, 0, "second");
         QVERIFY(fx.write());
-        QHash<qint32, TSoftwareRecord> found = Catalogue(fx.folder()).FindSoftwareBatch({1, 2});
+        QHash<qint32, Texts> found = titlesBatch(Catalogue(fx.folder()), {1, 2});
         QCOMPARE(found.size(), 2);
-        for (const TSoftwareRecord& r : std::as_const(found)) {
-            for (const QByteArray* text : {&r.Title, &r.CDName, &r.Comments})
+        for (const Texts& texts : std::as_const(found)) {
+            for (const QByteArray* text : {&texts.first, &texts.second})
                 QCOMPARE(qsizetype(std::strlen(text->constData())), text->size()); // still C strings
         }
-        TSoftwareRecord one = found.take(1);
-        one.Title.append(" MORE");
-        one.CDName[0] = 'X';
-        QCOMPARE(one.Title, QByteArray("ONE MORE"));
-        QCOMPARE(one.CDName, QByteArray("XD1"));
-        const TSoftwareRecord two = found.take(2);
+        Texts one = found.take(1);
+        one.first.append(" MORE");
+        one.second[0] = 'X';
+        QCOMPARE(one, Texts("ONE MORE", "XD1"));
+        const Texts two = found.take(2);
         found.clear();
-        QCOMPARE(two.Title, QByteArray("TWO"));
-        QCOMPARE(two.CDName, QByteArray("CD2"));
-        QCOMPARE(two.Comments, QByteArray("second"));
-        QByteArray last = two.Comments; // a copy grows without touching the original
+        QCOMPARE(two, Texts("TWO", "CD2"));
+        QByteArray last = two.second; // a copy grows without touching the original
         last.append(QByteArray(1000, 'z'));
-        QCOMPARE(last.size(), 1006);
-        QCOMPARE(two.Comments, QByteArray("second"));
+        QCOMPARE(last.size(), 1003);
+        QCOMPARE(two.second, QByteArray("CD2"));
     }
 
     void filterSoftware_data()

@@ -155,7 +155,6 @@ private slots:
 
         setScanThreads(threads);
         const Catalogue catalogue(fx.folder());
-        const QHash<qint32, TSoftwareRecord> found = catalogue.FindSoftwareBatch(codes);
         const QSet<qint32> existing = catalogue.ExistingSoftware(codes);
         // Only the texts: each code once, with its first record's.
         QHash<qint32, std::pair<QByteArray, QByteArray>> texts;
@@ -163,7 +162,6 @@ private slots:
             QVERIFY2(!texts.contains(code), qPrintable(QString::number(code)));
             texts.insert(code, {title, cdName});
         });
-        QCOMPARE(found.size(), codes.size() - 2);
         QCOMPARE(existing.size(), codes.size() - 2);
         QCOMPARE(texts.size(), codes.size() - 2);
         for (qint32 code : codes) {
@@ -171,15 +169,13 @@ private slots:
             QCOMPARE(existing.contains(code), it != first.end());
             if (it == first.end())
                 continue;
-            QCOMPARE(found.value(code).Title, it->second.Title);
             QCOMPARE(texts.value(code).first, it->second.Title);
             QCOMPARE(texts.value(code).second, it->second.CDName);
-            QCOMPARE(found.value(code).Size, it->second.Size);
             QCOMPARE(catalogue.FindSoftware(code)->Size, it->second.Size);
         }
         QVERIFY(!catalogue.FindSoftware(-5));
         QCOMPARE(catalogue.ExistingMelodies(melodyCodes), QSet<qint32>({0, kRecords - 1, kRecords / 2}));
-        QCOMPARE(catalogue.FindMelodyBatch(melodyCodes).value(kRecords - 1).Code, kRecords - 1);
+        QCOMPARE(catalogue.FindMelody(kRecords - 1)->Code, kRecords - 1);
     }
 
     // A file cut while ranges are being read: the pass ends as one pass in file
