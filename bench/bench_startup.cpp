@@ -4,7 +4,9 @@
 // rows. Each start is paired with a floor process (Qt starts, Main.scl is read
 // once in 64 KiB chunks, an empty window paints), run alternately. Both report
 // their own processor time; the wall time is taken here from starting the
-// process until its report.
+// process until its report. The figures kept from before passes were shared
+// come from starts on one scan thread, where the program reads as it always
+// did; the wall figure and the memory from starts on every thread.
 //
 // The memory a listed row costs comes from the same kind of runs: the peak
 // resident size of the program once its list has painted the 1 000 000 rows,
@@ -47,8 +49,9 @@ QString probePath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/lorvo-startprobe");
 }
 
-// Starts the probe and collects `lines` report lines.
-std::vector<Mark> startOnce(const QString& mode, const QString& folder, int lines)
+// Starts the probe and collects `lines` report lines; threads: the scan
+// threads the probe uses (0: its default, one per core).
+std::vector<Mark> startOnce(const QString& mode, const QString& folder, int lines, int threads = 0)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -56,6 +59,10 @@ std::vector<Mark> startOnce(const QString& mode, const QString& folder, int line
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath() + QStringLiteral("/lorvo-bench-runtime"));
+    if (threads > 0)
+        env.insert(QStringLiteral("LORVO_SCAN_THREADS"), QString::number(threads));
+    else
+        env.remove(QStringLiteral("LORVO_SCAN_THREADS"));
     child.setProcessEnvironment(env);
     const auto began = std::chrono::steady_clock::now();
     child.start(probePath(), {mode, folder});
@@ -103,13 +110,18 @@ void printTable()
 {
     const QString folder = bench::oneCategoryCatalogue(kTitles);
     const QString empty = bench::emptyListCatalogue(kTitles);
-    // Per pair: [0] first paint, [1] list painted; ratios to the floor.
-    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs, listWallMs, floorWallMs;
+    const int all = bench::threadCounts().back();
+    // Per pair: [0] first paint, [1] list painted; ratios to the floor. One
+    // thread's start gives the kept figures, every thread's the others.
+    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs, floorWallMs;
+    std::vector<double> allFirstCpu, allFirstWall, allFirstMs, allListCpu, allListWall, allListMs, allListWallMs;
     std::vector<double> bytesPerRow, fullPeak, emptyPeak;
-    int rows = 0;
     for (int i = 0; i < kPairs; ++i) {
-        std::vector<Mark> work, floor;
-        auto runWork = [&] { work = startOnce(QStringLiteral("window"), folder, 2); };
+        std::vector<Mark> one, every, floor;
+        auto runWork = [&] {
+            one = startOnce(QStringLiteral("window"), folder, 2, 1);
+            every = startOnce(QStringLiteral("window"), folder, 2, all);
+        };
         auto runFloor = [&] { floor = startOnce(QStringLiteral("floor"), folder, 1); };
         if (i % 2 == 0) {
             runFloor();
@@ -118,28 +130,34 @@ void printTable()
             runWork();
             runFloor();
         }
-        const std::vector<Mark> nothing = startOnce(QStringLiteral("window"), empty, 2);
-        rows = work[1].rows;
-        firstCpu.push_back(work[0].cpuMs / floor[0].cpuMs);
-        firstWall.push_back(work[0].wallMs / floor[0].wallMs);
-        listCpu.push_back(work[1].cpuMs / floor[0].cpuMs);
-        listWall.push_back(work[1].wallMs / floor[0].wallMs);
-        firstMs.push_back(work[0].cpuMs);
-        listMs.push_back(work[1].cpuMs);
+        const std::vector<Mark> nothing = startOnce(QStringLiteral("window"), empty, 2, all);
+        for (const std::vector<Mark>* start : {&one, &every}) {
+            if ((*start)[1].rows != kTitles) {
+                std::fprintf(stderr, "the start-up listed %d rows instead of %d\n", (*start)[1].rows, kTitles);
+                std::exit(1);
+            }
+        }
+        firstCpu.push_back(one[0].cpuMs / floor[0].cpuMs);
+        firstWall.push_back(one[0].wallMs / floor[0].wallMs);
+        listCpu.push_back(one[1].cpuMs / floor[0].cpuMs);
+        listWall.push_back(one[1].wallMs / floor[0].wallMs);
+        firstMs.push_back(one[0].cpuMs);
+        listMs.push_back(one[1].cpuMs);
         floorMs.push_back(floor[0].cpuMs);
-        listWallMs.push_back(work[1].wallMs);
         floorWallMs.push_back(floor[0].wallMs);
-        fullPeak.push_back(work[1].peakKiB / 1024);
+        allFirstCpu.push_back(every[0].cpuMs / floor[0].cpuMs);
+        allFirstWall.push_back(every[0].wallMs / floor[0].wallMs);
+        allFirstMs.push_back(every[0].cpuMs);
+        allListCpu.push_back(every[1].cpuMs / floor[0].cpuMs);
+        allListWall.push_back(every[1].wallMs / floor[0].wallMs);
+        allListMs.push_back(every[1].cpuMs);
+        allListWallMs.push_back(every[1].wallMs);
+        fullPeak.push_back(every[1].peakKiB / 1024);
         emptyPeak.push_back(nothing[1].nowKiB / 1024);
         // The program with an empty list as it stands once its pass is over:
         // its peak would also hold the mapped views of Main.scl that the pass
         // looked at, file cache the program never owned.
-        if (rows > 0)
-            bytesPerRow.push_back((work[1].peakKiB - nothing[1].nowKiB) * 1024 / rows);
-    }
-    if (rows != kTitles) {
-        std::fprintf(stderr, "the start-up listed %d rows instead of %d\n", rows, kTitles);
-        std::exit(1);
+        bytesPerRow.push_back((every[1].peakKiB - nothing[1].nowKiB) * 1024 / kTitles);
     }
     bench::Figure first;
     first.name = QStringLiteral("start-up to first paint, 1 000 000-title category");
@@ -159,12 +177,26 @@ void printTable()
     listed.workMs = bench::median(listMs);
     bench::report(listed);
 
+    // Every thread: the first category is read beside the window's
+    // construction, so the processor time to the first paint holds that
+    // thread's work too.
+    bench::Figure allFirst = first;
+    allFirst.name =
+        QStringLiteral("start-up to first paint, 1 000 000-title category, %1").arg(bench::threadsText(all));
+    allFirst.limit.reset();
+    allFirst.ratio = bench::median(allFirstCpu);
+    allFirst.wallRatio = bench::median(allFirstWall);
+    allFirst.workMs = bench::median(allFirstMs);
+    bench::report(allFirst);
+
     // The program shares its passes between every core: what the user waits for is wall time.
     bench::Figure listedWall = bench::onWall(listed);
-    listedWall.name = QStringLiteral("start-up to 1 000 000 rows painted, wall, %1")
-                          .arg(bench::threadsText(bench::threadCounts().back()));
+    listedWall.name = QStringLiteral("start-up to 1 000 000 rows painted, wall, %1").arg(bench::threadsText(all));
     listedWall.limit = kListedWallLimit;
-    listedWall.workWallMs = bench::median(listWallMs);
+    listedWall.ratio = bench::median(allListCpu);
+    listedWall.wallRatio = bench::median(allListWall);
+    listedWall.workMs = bench::median(allListMs);
+    listedWall.workWallMs = bench::median(allListWallMs);
     listedWall.floorWallMs = bench::median(floorWallMs);
     bench::report(listedWall);
 

@@ -4,6 +4,7 @@
 #include "core/cds/cdtree.h"
 #include "core/text/codec.h"
 #include "core/text/numbers.h"
+#include "core/text/scanthreads.h"
 #include "gui/cds/bestfillrunner.h"
 #include "gui/cds/cdsetwidget.h"
 #include "gui/common/accessibility.h"
@@ -624,7 +625,9 @@ void TfrmMain::btnAboutClick()
 
 std::unique_ptr<EarlyFill> TfrmMain::startEarlyFill()
 {
-    if (QFileInfo(m_catalogue.filePath(kMainFile)).size() < kListAfterFirstPaintBytes)
+    // On one scan thread every pass stays on the window's thread, as it
+    // always did: the first category is then read after the first paint.
+    if (scanThreads() <= 1 || QFileInfo(m_catalogue.filePath(kMainFile)).size() < kListAfterFirstPaintBytes)
         return nullptr;
     try {
         m_earlyCategories = m_catalogue.readCategories();

@@ -2,6 +2,7 @@
 #include "core/catalogue/scancounter.h"
 #include "core/text/codec.h"
 #include "core/text/ordering.h"
+#include "core/text/scanthreads.h"
 #include "gui/cds/integeredit.h"
 #include "gui/common/griddelegate.h"
 #include "gui/common/titlelistview.h"
@@ -31,6 +32,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -200,12 +202,18 @@ private slots:
     void largeCatalogueListsAfterFirstPaint_data()
     {
         QTest::addColumn<bool>("userChoosesFirst");
-        QTest::newRow("first category after the paint") << false;
-        QTest::newRow("the user's choice stays") << true;
+        QTest::addColumn<int>("threads");
+        QTest::newRow("first category after the paint") << false << 2;
+        QTest::newRow("the user's choice stays") << true << 2;
+        QTest::newRow("one thread: read after the paint") << false << 1;
+        QTest::newRow("one thread, the user's choice stays") << true << 1;
     }
     void largeCatalogueListsAfterFirstPaint()
     {
         QFETCH(bool, userChoosesFirst);
+        QFETCH(int, threads);
+        setScanThreads(threads);
+        const auto defaultThreads = qScopeGuard([] { setScanThreads(0); });
         {
             // Zero records after the fixture's: category 0, never listed.
             QFile main(m_fx->path(QString::fromLatin1(kMainFile)));
@@ -216,8 +224,12 @@ private slots:
             m_fx->folder(), m_dialogs, [] { return QDate(2024, 5, 1); }, nullptr, '.');
         QVERIFY(!w.selectedCategory().has_value());
         QCOMPARE(w.softwareModel()->rowCount(), 0);
-        // Main.scl's pass began before the window was shown.
-        QTRY_COMPARE(int(recordScanCount() - scans), 2);
+        // With threads to spare, Main.scl's pass began before the window was
+        // shown; on one thread only Category.scl has been read.
+        if (threads > 1)
+            QTRY_COMPARE(int(recordScanCount() - scans), 2);
+        else
+            QCOMPARE(int(recordScanCount() - scans), 1);
         if (userChoosesFirst)
             w.categoryList()->setCurrentIndex(w.categoryList()->model()->index(2, 0));
         QSignalSpy chosen(&w, &TfrmMain::categoryChosen);
@@ -233,9 +245,9 @@ private slots:
             QCOMPARE(w.categoryList()->toolTip(), QStringLiteral("Games"));
             QCOMPARE(titles(w), (QStringList{"DOOM", "ADOBE DOCS", "Doom", "alpha", "ZETA"}));
         }
-        // Category.scl is read once, and so is Main.scl for the first category,
-        // while the window was built; the user's own choice reads its category.
-        QCOMPARE(int(recordScanCount() - scans), userChoosesFirst ? 3 : 2);
+        // Category.scl is read once, and so is Main.scl for the category
+        // listed; the early rows a user's own choice drops cost one more pass.
+        QCOMPARE(int(recordScanCount() - scans), userChoosesFirst && threads > 1 ? 3 : 2);
         QCOMPARE(m_dialogs.kinds(), QStringList());
     }
 
