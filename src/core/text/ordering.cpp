@@ -169,6 +169,9 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
         for (size_t i = 0; i < count; ++i)
             order[begin + i] = from[i].index;
     };
+    std::array<quint32, 257> end{}; // a range's bucket counts; all zero between ranges
+    std::array<quint32, 257> next;  // where the next item of each bucket goes
+    std::array<quint16, 257> used;  // the buckets a range uses
     while (!pending.empty()) {
         const TextRange r = pending.back();
         pending.pop_back();
@@ -241,26 +244,37 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
                 settle(a, r.begin, n); // all ended here: equal, in their current order
             continue;
         }
-        std::array<quint32, 257> end{}; // counts, then where each bucket ends
+        // Only the buckets in use are visited: past the first bytes most
+        // ranges are small and split into a few of the 257 buckets, and
+        // visiting all of them cost more than the range's items did.
+        used[0] = quint16(firstBucket);
+        int usedCount = 1;
         end[firstBucket] = quint32(alike);
-        for (size_t i = alike; i < n; ++i)
-            ++end[bucketOf(a[i])];
-        std::array<quint32, 257> next; // where the next item of each bucket goes
+        for (size_t i = alike; i < n; ++i) {
+            const quint32 b = bucketOf(a[i]);
+            if (end[b]++ == 0)
+                used[size_t(usedCount++)] = quint16(b);
+        }
+        std::sort(used.begin(), used.begin() + usedCount);
         quint32 sum = 0;
-        for (size_t b = 0; b < 257; ++b) {
+        for (int u = 0; u < usedCount; ++u) {
+            const quint16 b = used[size_t(u)];
             next[b] = sum;
             sum += end[b];
-            end[b] = sum;
+            end[b] = 0; // ready for the next range
         }
         for (size_t i = 0; i < n; ++i)
             out[next[bucketOf(a[i])]++] = a[i];
-        for (size_t b = 0; b < 257; ++b) {
-            const quint32 begin = b == 0 ? 0 : end[b - 1];
-            const quint32 count = end[b] - begin;
+        quint32 begin = 0;
+        for (int u = 0; u < usedCount; ++u) {
+            const quint16 b = used[size_t(u)];
+            const quint32 bucketEnd = next[b]; // after the moves: where the bucket ends
+            const quint32 count = bucketEnd - begin;
             if (b == 0 || count == 1)
                 settle(out + begin, r.begin + begin, count); // ended, or alone in its bucket
-            else if (count > 1)
-                pending.push_back({r.begin + begin, r.begin + end[b], r.depth + 1, !r.inScratch});
+            else
+                pending.push_back({r.begin + begin, r.begin + bucketEnd, r.depth + 1, !r.inScratch});
+            begin = bucketEnd;
         }
     }
 }
