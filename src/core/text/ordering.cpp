@@ -75,6 +75,19 @@ int partsFor(size_t n)
     return n < kPartFrom ? 1 : std::clamp(scanThreads(), 1, ListSorter::kMaxParts);
 }
 
+// The items of a sort are stored at their current positions, which lie
+// anywhere when the list was ordered by another column: asking for the line
+// of the item some way ahead keeps several of those misses in flight.
+constexpr size_t kStoreAhead = 16;
+inline void prefetchForWrite(const void* at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(at, 1);
+#else
+    (void)at;
+#endif
+}
+
 // Where each item of `order` (every number 0..n-1 once) stands in it.
 const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memory)
 {
@@ -545,6 +558,8 @@ void ListSorter::sortTexts(std::span<int> order, const TextOf& textOf, KeyOrder 
         size_t pooled = 0;
         const size_t end = n * size_t(part + 1) / size_t(parts);
         for (size_t item = n * size_t(part) / size_t(parts); item < end; ++item) {
+            if (item + kStoreAhead < end)
+                prefetchForWrite(items + positionOf[item + kStoreAhead]);
             const QByteArrayView text = textOf(int(item));
             const auto* bytes = reinterpret_cast<const uchar*>(text.data());
             const qint32 length = qint32(text.size());
