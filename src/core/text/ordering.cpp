@@ -96,8 +96,11 @@ const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memo
     const int parts = partsFor(n);
     runOnScanThreads(parts, [&](int part) {
         const size_t end = n * size_t(part + 1) / size_t(parts);
-        for (size_t p = n * size_t(part) / size_t(parts); p < end; ++p)
+        for (size_t p = n * size_t(part) / size_t(parts); p < end; ++p) {
+            if (p + kStoreAhead < end)
+                prefetchForWrite(positionOf + order[p + kStoreAhead]);
             positionOf[size_t(order[p])] = quint32(p);
+        }
     });
     return positionOf;
 }
@@ -602,8 +605,11 @@ void ListSorter::sortNumbers(std::span<int> order, const NumberOf& numberOf, boo
     // faulted in page by page on every sort, the first one above all.
     const quint32* positionOf = positionsOf(order, m_positions);
     NumberItem* const items = roomFor(m_numbers, n);
-    for (size_t item = 0; item < n; ++item)
+    for (size_t item = 0; item < n; ++item) {
+        if (item + kStoreAhead < n)
+            prefetchForWrite(items + positionOf[item + kStoreAhead]);
         items[positionOf[item]] = {quint64(numberOf(int(item))) ^ flip, qint32(item), 0};
+    }
     sortNumberItems(items, roomFor(m_numberScratch, n), n);
     for (size_t p = 0; p < n; ++p)
         order[p] = items[p].index;
