@@ -3,6 +3,7 @@
 // template so that a hot loop's per-record work is inlined into it.
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/fileread.h"
+#include "core/text/prefetch.h"
 #include "core/text/scanthreads.h"
 #include "platform/filewindow.h"
 #include "platform/positionedread.h"
@@ -20,20 +21,6 @@ namespace lorvo {
 
 // Counts one pass for recordScanCount() (scancounter.h).
 void noteRecordScan();
-
-// A mapped pass reads one record after the other, but each record's first
-// bytes are a fresh miss of the cache and the hardware's own prefetch stops
-// at each page: asking for a record a few ahead keeps several misses in
-// flight (a pass over Melody.scl's keys took a sixth less time). A prefetch
-// never faults, so one past the view's end is harmless.
-inline void prefetchRecord(const char* record)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(record);
-#else
-    (void)record;
-#endif
-}
 
 // The chunk buffer of a pass. Each thread keeps one from one pass to the next,
 // so a pass costs no allocation; a pass started inside another pass's
@@ -219,7 +206,11 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
                 } else if (!readMapped([&] {
                                const char* const end = window.data() + n;
                                for (const char* record = window.data(); record < end; record += recordSize) {
-                                   prefetchRecord(record + 8 * recordSize);
+                                   // Each record's first bytes are a fresh miss, and the
+                                   // hardware's own prefetch stops at each page: asking for
+                                   // the record eight ahead keeps several misses in flight (a
+                                   // pass over Melody.scl's keys took a sixth less time).
+                                   prefetchForRead(record + 8 * recordSize);
                                    if (!onRecord(record)) {
                                        going = false;
                                        return;

@@ -1,5 +1,6 @@
 #include "core/text/ordering.h"
 
+#include "core/text/prefetch.h"
 #include "core/text/scanthreads.h"
 
 #include "core/text/codec.h"
@@ -79,14 +80,6 @@ int partsFor(size_t n)
 // anywhere when the list was ordered by another column: asking for the line
 // of the item some way ahead keeps several of those misses in flight.
 constexpr size_t kStoreAhead = 16;
-inline void prefetchForWrite(const void* at)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(at, 1);
-#else
-    (void)at;
-#endif
-}
 
 // Where each item of `order` (every number 0..n-1 once) stands in it.
 const quint32* positionsOf(std::span<const int> order, LargeArray<quint32>& memory)
@@ -206,7 +199,12 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
         if (n <= kSmall) {
             // The texts are equal up to r.depth: compare the windows from
             // there, then the bytes past them eight at a time; a text that
-            // ends first is smaller.
+            // ends first is smaller. The bytes past the windows lie anywhere
+            // in the pool: the lines of all of them are asked for at once.
+            for (size_t i = 0; i < n; ++i) {
+                if (a[i].length > blockStart + kBlock)
+                    prefetchForRead(pool.at(a[i].offset) + blockStart + kBlock);
+            }
             auto less = [&](const TextItem& x, const TextItem& y) {
                 for (int w = window; w < kWindows; ++w) {
                     if (x.key[w] != y.key[w])
