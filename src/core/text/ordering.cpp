@@ -355,8 +355,12 @@ void passTwoBytes(TextItem* items, TextItem* scratch, const TextRange& r, std::s
     runOnScanThreads(parts, [&](int p) {
         quint32* const next = counts.data() + kBuckets * size_t(p);
         const size_t end = partBegin(p + 1);
-        for (size_t i = partBegin(p); i < end; ++i)
+        for (size_t i = partBegin(p); i < end; ++i) {
+            // Tens of thousands of buckets: each store lands apart from the last.
+            if (i + kStoreAhead < end)
+                prefetchForWrite(out + next[bucketOf(a[i + kStoreAhead])]);
             out[next[bucketOf(a[i])]++] = a[i];
+        }
     });
     quint32 begin = 0;
     for (size_t b = 0; b < kBuckets; ++b) {
