@@ -152,6 +152,44 @@ private slots:
         QCOMPARE(shownRows(model), m_fileOrder);
     }
 
+    // The indexes a view keeps (its current row, its selection's corners)
+    // follow their rows through every sort.
+    void persistentIndexesFollowTheirRows_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("one") << QList<int>{17};
+        QTest::newRow("one row, every column") << QList<int>{5, 5, 5};
+        QList<int> many;
+        for (int row = 0; row < 800; row += 13)
+            many << row;
+        QTest::newRow("many") << many;
+    }
+    void persistentIndexesFollowTheirRows()
+    {
+        QFETCH(QList<int>, rows);
+        SoftwareListModel model('.');
+        model.fill(Catalogue(m_fx.folder()), 1, {}, true);
+        QVERIFY(size_t(rows.last()) < m_fileOrder.size());
+        // The rows as shown, each with its place in file order.
+        std::vector<std::pair<Shown, int>> shown;
+        for (size_t i = 0; i < m_fileOrder.size(); ++i)
+            shown.emplace_back(m_fileOrder[i], int(i));
+        std::vector<QPersistentModelIndex> followed;
+        for (int i = 0; i < rows.size(); ++i)
+            followed.emplace_back(model.index(rows[i], i % SoftwareListModel::ColumnCount));
+        for (Comparison cmp : kComparisons) {
+            model.sortBy(cmp);
+            std::stable_sort(shown.begin(), shown.end(),
+                             [cmp](const auto& a, const auto& b) { return before(cmp, a.first, b.first); });
+            for (int i = 0; i < rows.size(); ++i) {
+                const auto at =
+                    std::find_if(shown.cbegin(), shown.cend(), [&](const auto& s) { return s.second == rows[i]; });
+                QCOMPARE(followed[size_t(i)].row(), int(at - shown.cbegin()));
+                QCOMPARE(followed[size_t(i)].column(), i % SoftwareListModel::ColumnCount);
+            }
+        }
+    }
+
     // A marked row's tooltip says what its mark means, with the sizes as the
     // list writes its numbers; an unmarked row has none.
     void markExplained_data()
