@@ -1,6 +1,6 @@
 #include "core/cds/cdstate.h"
 
-#include <QHash>
+#include <utility>
 
 namespace lorvo {
 
@@ -20,12 +20,19 @@ std::vector<CDStateNode> captureNodes(const CDTree& tree, const CDNode* top)
 {
     std::vector<CDStateNode> nodes;
     const std::vector<CDNode*> order = tree.preorder(top);
-    QHash<const CDNode*, int> position;
-    position.reserve(qsizetype(order.size()));
     nodes.reserve(order.size());
+    // In preorder a node's parent is one of the nodes on the path down to it:
+    // that path, with each node's position, is all there is to look in.
+    std::vector<std::pair<const CDNode*, int>> path;
     for (const CDNode* n : order) {
-        position.insert(n, int(nodes.size()));
-        nodes.push_back({n == top ? -1 : position.value(n->parent(), 0), n->text, n->id()});
+        int parent = -1;
+        if (n != top) {
+            while (!path.empty() && path.back().first != n->parent())
+                path.pop_back();
+            parent = path.empty() ? 0 : path.back().second;
+        }
+        path.emplace_back(n, int(nodes.size()));
+        nodes.push_back({parent, n->text, n->id()});
     }
     return nodes;
 }

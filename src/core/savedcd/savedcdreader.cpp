@@ -199,19 +199,24 @@ QByteArray skipMessage(QByteArrayView title)
     return '"' + title.toByteArray() + "\" will be skipped, because doesn't exist in the actual database !!!";
 }
 
-OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue, char sep)
+OpenResult checkSavedCD(ParsedSavedCD parsed, const Catalogue& catalogue, char sep)
 {
-    // Every title id of the file, so that each catalogue file is read once.
+    // Every title id of the file, read once, so that each catalogue file is
+    // read once for all of them.
     QList<qint32> softwareCodes, melodyCodes;
     const auto collect = [&](const QByteArray& text) {
-        const TitleId id = TitleId::read(text);
+        TitleId id = TitleId::read(text);
         if (id.isTitle() && id.code())
             (id.kind() == IdKind::Software ? softwareCodes : melodyCodes).append(*id.code());
+        return id;
     };
+    std::vector<TitleId> rowIds, nodeIds;
+    rowIds.reserve(parsed.rows.size());
+    nodeIds.reserve(parsed.nodes.size());
     for (const CDRow& row : parsed.rows)
-        collect(row.id);
+        rowIds.push_back(collect(row.id));
     for (const SavedNode& node : parsed.nodes)
-        collect(node.id);
+        nodeIds.push_back(collect(node.id));
 
     QSet<qint32> software, melodies;
     try {
@@ -223,30 +228,30 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
         return openError(error.message());
     }
     // An id of any other kind is not in the catalogue.
-    const auto inCatalogue = [&](const QByteArray& text) {
-        const TitleId id = TitleId::read(text);
+    const auto inCatalogue = [&](const TitleId& id) {
         return id.isTitle() && id.code() && (id.kind() == IdKind::Software ? software : melodies).contains(*id.code());
     };
 
     OpenResult result;
     LoadedCD& cd = result.cd;
-    cd.client = parsed.client;
-    cd.label = parsed.label;
+    cd.client = std::move(parsed.client);
+    cd.label = std::move(parsed.label);
     cd.capacity = parsed.capacity;
 
     const int rowCount = int(parsed.rows.size());
+    cd.rows.reserve(parsed.rows.size());
     for (int i = 0; i < rowCount; ++i) {
-        const CDRow& row = parsed.rows[std::size_t(i)];
-        if (!inCatalogue(row.id)) {
-            cd.skippedTitles.append(row.title);
+        CDRow& row = parsed.rows[std::size_t(i)];
+        if (!inCatalogue(rowIds[std::size_t(i)])) {
+            cd.skippedTitles.append(std::move(row.title));
             continue;
         }
-        CDRow kept = row;
-        kept.sizeText = sizeTextFromFile(row.sizeText, sep);
-        if (!parseDecimal(kept.sizeText, sep))
+        QByteArray sizeText = sizeTextFromFile(row.sizeText, sep);
+        if (!parseDecimal(sizeText, sep))
             return openError(
                 QStringLiteral("Line %1: the size %2 is not a valid number.").arg(6 + i).arg(quoted(row.sizeText)));
-        cd.rows.push_back(std::move(kept));
+        row.sizeText = std::move(sizeText);
+        cd.rows.push_back(std::move(row));
     }
 
     // Kinds and depths of the nodes rebuilt so far, root first, to check every parent.
@@ -255,8 +260,9 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
     rebuiltKinds.reserve(parsed.nodes.size() + 1);
     rebuiltDepths.reserve(parsed.nodes.size() + 1);
     for (int k = 1; k <= int(parsed.nodes.size()); ++k) {
-        const SavedNode& node = parsed.nodes[std::size_t(k - 1)];
-        if (TitleId::read(node.id).isTitle() && !inCatalogue(node.id)) {
+        SavedNode& node = parsed.nodes[std::size_t(k - 1)];
+        const TitleId& id = nodeIds[std::size_t(k - 1)];
+        if (id.isTitle() && !inCatalogue(id)) {
             cd.skipList.append(k);
             continue;
         }
@@ -279,8 +285,8 @@ OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue,
             return openError(QStringLiteral("Line %1: the directories nest deeper than %2 levels.")
                                  .arg(10 + rowCount + k)
                                  .arg(kMaxTreeDepth));
-        cd.nodes.push_back(LoadedNode{node.id, node.caption, int(adjusted)});
-        rebuiltKinds.push_back(idKind(node.id));
+        cd.nodes.push_back(LoadedNode{std::move(node.id), std::move(node.caption), int(adjusted)});
+        rebuiltKinds.push_back(id.kind());
         rebuiltDepths.push_back(depth);
     }
     result.status = OpenResult::Loaded;
@@ -320,7 +326,7 @@ OpenResult readSavedCD(const QString& path, const Catalogue& catalogue, char sep
     case ParseResult::Parsed:
         break;
     }
-    return checkSavedCD(parsed.cd, catalogue, sep);
+    return checkSavedCD(std::move(parsed.cd), catalogue, sep);
 }
 
 void applyLoadedCD(DesignedCD& cd, const LoadedCD& loaded, char sep)

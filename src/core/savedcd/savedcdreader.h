@@ -107,7 +107,7 @@ QByteArray skipMessage(QByteArrayView title);
 // through sizeTextFromFile and must then read as numbers. A parent index must
 // name a directory or the root of the tree rebuilt so far, at most
 // kMaxTreeDepth levels below the root.
-OpenResult checkSavedCD(const ParsedSavedCD& parsed, const Catalogue& catalogue, char sep);
+OpenResult checkSavedCD(ParsedSavedCD parsed, const Catalogue& catalogue, char sep);
 
 // Reads the file whole, parses and checks it. A file that cannot be read gives
 // Error with its name and the system's description (the FileError message);
