@@ -862,7 +862,9 @@ void CDSetWidget::labelEdited(const QString& text)
 void CDSetWidget::showLabel(int index)
 {
     const QString label = fromAnsi(cd(index).cdLabel);
-    m_pages->setTabText(index, label);
+    // The tab bar lays itself out again on every new text, even an equal one.
+    if (m_pages->tabText(index) != label)
+        m_pages->setTabText(index, label);
     if (index == currentIndex() && m_efLabel->text() != label)
         m_efLabel->setText(label);
 }

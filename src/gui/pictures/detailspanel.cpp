@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace lorvo {
@@ -127,13 +128,21 @@ void DetailsPanel::softwareListChanged(int selectedCount, qint32 code)
     if (selectedCount == 1)
         ShowTitleDetails(code);
     else
+        clearComments();
+}
+
+void DetailsPanel::clearComments()
+{
+    // Clearing resets the whole document: an Open of a long CD clears the
+    // selection of its list, and the memo is usually empty already.
+    if (!m_memComments->document()->isEmpty())
         m_memComments->clear();
 }
 
 void DetailsPanel::cdListChanged(bool anySelected, QByteArrayView firstSelectedId)
 {
     if (!anySelected) {
-        m_memComments->clear();
+        clearComments();
         return;
     }
     if (idKind(firstSelectedId) == IdKind::Software)
@@ -147,7 +156,7 @@ void DetailsPanel::cdTreeChanged(bool nodeSelected, QByteArrayView nodeId)
     if (idKind(nodeId) == IdKind::Software)
         showIdDetails(nodeId);
     else
-        m_memComments->clear();
+        clearComments();
 }
 
 void DetailsPanel::pictureDoubleClicked()

@@ -64,6 +64,7 @@ public:
 private:
     bool loadPlaceholder(); // false after reporting the failure
     void showIdDetails(QByteArrayView id);
+    void clearComments();
 
     Catalogue m_catalogue;
     Dialogs& m_dialogs;
