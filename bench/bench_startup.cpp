@@ -20,9 +20,11 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace lorvo;
@@ -106,21 +108,47 @@ void BM_Start(benchmark::State& state, const QString& mode)
     }
 }
 
+// The per-pair series of one kind of start: for its first paint ([0]) and
+// its painted list ([1]), the ratios to the pair's floor and its own times.
+struct StartSeries {
+    std::array<std::vector<double>, 2> cpuRatio, wallRatio, cpuMs, wallMs;
+    void add(const std::vector<Mark>& start, const Mark& floor)
+    {
+        for (size_t mark = 0; mark < 2; ++mark) {
+            cpuRatio[mark].push_back(start[mark].cpuMs / floor.cpuMs);
+            wallRatio[mark].push_back(start[mark].wallMs / floor.wallMs);
+            cpuMs[mark].push_back(start[mark].cpuMs);
+            wallMs[mark].push_back(start[mark].wallMs);
+        }
+    }
+    // The figure of one mark; the floor's medians are the caller's.
+    bench::Figure figure(size_t mark, const QString& name, std::optional<double> limit) const
+    {
+        bench::Figure f;
+        f.name = name;
+        f.limit = limit;
+        f.pairs = kPairs;
+        f.ratio = bench::median(cpuRatio[mark]);
+        f.wallRatio = bench::median(wallRatio[mark]);
+        f.workMs = bench::median(cpuMs[mark]);
+        f.workWallMs = bench::median(wallMs[mark]);
+        return f;
+    }
+};
+
 void printTable()
 {
     const QString folder = bench::oneCategoryCatalogue(kTitles);
     const QString empty = bench::emptyListCatalogue(kTitles);
     const int all = bench::threadCounts().back();
-    // Per pair: [0] first paint, [1] list painted; ratios to the floor. One
-    // thread's start gives the kept figures, every thread's the others.
-    std::vector<double> firstCpu, firstWall, listCpu, listWall, firstMs, listMs, floorMs, floorWallMs;
-    std::vector<double> allFirstCpu, allFirstWall, allFirstMs, allListCpu, allListWall, allListMs, allListWallMs;
-    std::vector<double> bytesPerRow, fullPeak, emptyPeak;
+    // One thread's starts give the kept figures, every thread's the others.
+    StartSeries one, every;
+    std::vector<double> floorMs, floorWallMs, bytesPerRow, fullPeak, emptyPeak;
     for (int i = 0; i < kPairs; ++i) {
-        std::vector<Mark> one, every, floor;
+        std::vector<Mark> oneStart, everyStart, floor;
         auto runWork = [&] {
-            one = startOnce(QStringLiteral("window"), folder, 2, 1);
-            every = startOnce(QStringLiteral("window"), folder, 2, all);
+            oneStart = startOnce(QStringLiteral("window"), folder, 2, 1);
+            everyStart = startOnce(QStringLiteral("window"), folder, 2, all);
         };
         auto runFloor = [&] { floor = startOnce(QStringLiteral("floor"), folder, 1); };
         if (i % 2 == 0) {
@@ -131,74 +159,41 @@ void printTable()
             runFloor();
         }
         const std::vector<Mark> nothing = startOnce(QStringLiteral("window"), empty, 2, all);
-        for (const std::vector<Mark>* start : {&one, &every}) {
+        for (const std::vector<Mark>* start : {&oneStart, &everyStart}) {
             if ((*start)[1].rows != kTitles) {
                 std::fprintf(stderr, "the start-up listed %d rows instead of %d\n", (*start)[1].rows, kTitles);
                 std::exit(1);
             }
         }
-        firstCpu.push_back(one[0].cpuMs / floor[0].cpuMs);
-        firstWall.push_back(one[0].wallMs / floor[0].wallMs);
-        listCpu.push_back(one[1].cpuMs / floor[0].cpuMs);
-        listWall.push_back(one[1].wallMs / floor[0].wallMs);
-        firstMs.push_back(one[0].cpuMs);
-        listMs.push_back(one[1].cpuMs);
+        one.add(oneStart, floor[0]);
+        every.add(everyStart, floor[0]);
         floorMs.push_back(floor[0].cpuMs);
         floorWallMs.push_back(floor[0].wallMs);
-        allFirstCpu.push_back(every[0].cpuMs / floor[0].cpuMs);
-        allFirstWall.push_back(every[0].wallMs / floor[0].wallMs);
-        allFirstMs.push_back(every[0].cpuMs);
-        allListCpu.push_back(every[1].cpuMs / floor[0].cpuMs);
-        allListWall.push_back(every[1].wallMs / floor[0].wallMs);
-        allListMs.push_back(every[1].cpuMs);
-        allListWallMs.push_back(every[1].wallMs);
-        fullPeak.push_back(every[1].peakKiB / 1024);
+        fullPeak.push_back(everyStart[1].peakKiB / 1024);
         emptyPeak.push_back(nothing[1].nowKiB / 1024);
         // The program with an empty list as it stands once its pass is over:
         // its peak would also hold the mapped views of Main.scl that the pass
         // looked at, file cache the program never owned.
-        bytesPerRow.push_back((every[1].peakKiB - nothing[1].nowKiB) * 1024 / kTitles);
+        bytesPerRow.push_back((everyStart[1].peakKiB - nothing[1].nowKiB) * 1024 / kTitles);
     }
-    bench::Figure first;
-    first.name = QStringLiteral("start-up to first paint, 1 000 000-title category");
-    first.limit = kStartLimit;
-    first.pairs = kPairs;
-    first.ratio = bench::median(firstCpu);
-    first.wallRatio = bench::median(firstWall);
-    first.workMs = bench::median(firstMs);
-    first.floorMs = bench::median(floorMs);
-    bench::report(first);
-
-    bench::Figure listed = first;
-    listed.name = QStringLiteral("start-up to 1 000 000 rows painted");
-    listed.limit.reset();
-    listed.ratio = bench::median(listCpu);
-    listed.wallRatio = bench::median(listWall);
-    listed.workMs = bench::median(listMs);
-    bench::report(listed);
-
+    const auto withFloor = [&](bench::Figure f) {
+        f.floorMs = bench::median(floorMs);
+        f.floorWallMs = bench::median(floorWallMs);
+        return f;
+    };
+    bench::report(
+        withFloor(one.figure(0, QStringLiteral("start-up to first paint, 1 000 000-title category"), kStartLimit)));
+    bench::report(withFloor(one.figure(1, QStringLiteral("start-up to 1 000 000 rows painted"), std::nullopt)));
     // Every thread: the first category is read beside the window's
     // construction, so the processor time to the first paint holds that
     // thread's work too.
-    bench::Figure allFirst = first;
-    allFirst.name =
-        QStringLiteral("start-up to first paint, 1 000 000-title category, %1").arg(bench::threadsText(all));
-    allFirst.limit.reset();
-    allFirst.ratio = bench::median(allFirstCpu);
-    allFirst.wallRatio = bench::median(allFirstWall);
-    allFirst.workMs = bench::median(allFirstMs);
-    bench::report(allFirst);
-
+    bench::report(withFloor(every.figure(
+        0, QStringLiteral("start-up to first paint, 1 000 000-title category, %1").arg(bench::threadsText(all)),
+        std::nullopt)));
     // The program shares its passes between every core: what the user waits for is wall time.
-    bench::Figure listedWall = bench::onWall(listed);
-    listedWall.name = QStringLiteral("start-up to 1 000 000 rows painted, wall, %1").arg(bench::threadsText(all));
-    listedWall.limit = kListedWallLimit;
-    listedWall.ratio = bench::median(allListCpu);
-    listedWall.wallRatio = bench::median(allListWall);
-    listedWall.workMs = bench::median(allListMs);
-    listedWall.workWallMs = bench::median(allListWallMs);
-    listedWall.floorWallMs = bench::median(floorWallMs);
-    bench::report(listedWall);
+    bench::report(bench::onWall(withFloor(
+        every.figure(1, QStringLiteral("start-up to 1 000 000 rows painted, wall, %1").arg(bench::threadsText(all)),
+                     kListedWallLimit))));
 
     bench::Figure memory;
     memory.name = QStringLiteral("peak memory per listed row (1 000 000, view included)");
