@@ -172,8 +172,7 @@ void printTable()
         fullPeak.push_back(everyStart[1].peakKiB / 1024);
         emptyPeak.push_back(nothing[1].nowKiB / 1024);
         // The program with an empty list as it stands once its pass is over:
-        // its peak would also hold the mapped views of Main.scl that the pass
-        // looked at, file cache the program never owned.
+        // its peak would also hold what the pass held only while it ran.
         bytesPerRow.push_back((everyStart[1].peakKiB - nothing[1].nowKiB) * 1024 / kTitles);
     }
     const auto withFloor = [&](bench::Figure f) {

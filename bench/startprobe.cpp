@@ -44,9 +44,8 @@ long peakResidentKiB()
     return 0;
 }
 
-// Resident size now (Linux); 0 elsewhere. Unlike the peak, it leaves out the
-// mapped views of the catalogue that a pass held while it ran: pages of the
-// system's file cache, which the program only looked at.
+// Resident size now (Linux); 0 elsewhere. Unlike the peak, it leaves out what
+// a pass held only while it ran.
 long residentKiBNow()
 {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -363,8 +363,7 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     openForReading(file);
     const qint64 records = file.size() / kSoftwareRecordSize;
     // One range per thread: the last text block of each range is only part
-    // used, and the blocks are large pages. One range too goes through the
-    // mapped views: they cost less than copying the file through reads.
+    // used, and the blocks are large pages.
     const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1, shareThreads ? 0 : 1);
     if (ranges.empty() || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));

@@ -3,9 +3,7 @@
 // template so that a hot loop's per-record work is inlined into it.
 #include "core/catalogue/fileerror.h"
 #include "core/catalogue/fileread.h"
-#include "core/text/prefetch.h"
 #include "core/text/scanthreads.h"
-#include "platform/filewindow.h"
 #include "platform/positionedread.h"
 
 #include <QFile>
@@ -106,32 +104,27 @@ std::vector<RecordRange> recordRanges(qint64 records, int recordSize, int perThr
 
 // How a pass over ranges ended. Ranges after `last` were not delivered (or
 // their results must be dropped); `failure` is what ended the pass at `last`,
-// if anything did. When `lastCut` is set, the file was cut while range `last`
-// was being read from a mapped view, which may have stopped its handler
-// halfway through a record: drop that range's results too.
+// if anything did. Range `last` delivered whole records only, up to where its
+// handler stopped or its read failed, as one pass in file order would have.
 struct RangesEnd {
     int last = -1;
     std::exception_ptr failure;
-    bool lastCut = false;
     // How many ranges, from the first, have results to keep.
-    int kept() const { return last + 1 - (lastCut ? 1 : 0); }
+    int kept() const { return last + 1; }
 };
 
-// Bytes of a mapped view: large enough that mapping and letting go cost little
-// beside the reading (2 MiB views measured almost twice as slow), small
-// enough that the views of all threads stay a small part of what the
-// program holds; each is let go before the next is mapped.
-inline constexpr qint64 kMapWindowBytes = qint64(16) << 20;
-
-// Reads the ranges of an open file on the scan threads, each through mapped
-// views where the system has them (in chunks at their own offsets otherwise).
+// Reads the ranges of an open file on the scan threads, each in chunks of
+// whole records at its own offsets into the thread's chunk buffer. A chunk
+// that stays in the processor's cache costs a copy at memory speed, where a
+// mapped view of the file cost a fault per page the first time each page was
+// touched (on virtual machines several times the whole read).
 // onRecordOf(r) makes the record handler of range r, called for each record of
 // the range in file order; it returns false to end the whole pass there, as in
 // scanRecords. A read failure, or a file shorter than the ranges say (cut
 // while being read), ends the pass in the range where it happened with a
-// FileError; whatever the handlers of the ranges before it kept is what one
-// pass in file order would have kept. The handlers of different ranges run at
-// the same time.
+// FileError, after the whole records that did arrive; whatever the handlers of
+// the ranges up to it kept is what one pass in file order would have kept. The
+// handlers of different ranges run at the same time.
 template <typename MakeHandler>
 RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std::vector<RecordRange>& ranges,
                      MakeHandler&& onRecordOf)
@@ -140,90 +133,47 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
     const int count = int(ranges.size());
     std::atomic<int> stopAt{count};
     std::vector<std::exception_ptr> failures(ranges.size());
-    std::vector<char> cut(ranges.size(), 0);
     const auto stop = [&](int r) {
         int current = stopAt.load();
         while (r < current && !stopAt.compare_exchange_weak(current, r)) {
         }
     };
-    const auto shortened = [&] {
-        return FileError(name, QStringLiteral("The file was shortened while it was read."), FileError::Operation::Read);
-    };
+    const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
     runOnScanThreads(count, [&](int r) {
         try {
             if (r > stopAt.load(std::memory_order_relaxed))
                 return;
             auto onRecord = onRecordOf(r);
-            // Delivers the records of [offset, offset + bytes) read in chunks;
-            // false when the handler ended the pass.
-            const auto readChunks = [&](qint64 offset, qint64 bytes) {
-                const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
-                const ChunkBuffer buffer(chunk);
-                QString error;
-                while (bytes > 0) {
-                    if (r > stopAt.load(std::memory_order_relaxed))
-                        return false; // an earlier range has ended the pass
-                    const qsizetype want = qsizetype(std::min<qint64>(bytes, chunk));
-                    qsizetype filled = 0;
-                    while (filled < want) {
-                        const qint64 got = readAt(file, offset + filled, buffer.data() + filled, want - filled, error);
-                        if (got < 0)
-                            break;
-                        if (got == 0) {
-                            error = shortened().description();
-                            break;
-                        }
-                        filled += qsizetype(got);
-                    }
-                    const char* const end = buffer.data() + (filled - filled % recordSize);
-                    for (const char* record = buffer.data(); record < end; record += recordSize) {
-                        if (!onRecord(record))
-                            return false;
-                    }
-                    if (filled < want)
-                        throw FileError(name, error, FileError::Operation::Read);
-                    offset += want;
-                    bytes -= want;
-                }
-                return true;
-            };
-            const qint64 first = ranges[size_t(r)].first * recordSize;
-            const qint64 bytes = ranges[size_t(r)].count * recordSize;
-            if (!FileWindow::supported()) {
-                if (!readChunks(first, bytes))
-                    stop(r);
-                return;
-            }
-            const qint64 windowBytes = std::max<qint64>(1, kMapWindowBytes / recordSize) * recordSize;
-            FileWindow window;
-            for (qint64 done = 0; done < bytes; done += windowBytes) {
+            const ChunkBuffer buffer(chunk);
+            qint64 offset = ranges[size_t(r)].first * recordSize;
+            qint64 bytes = ranges[size_t(r)].count * recordSize;
+            QString error;
+            while (bytes > 0) {
                 if (r > stopAt.load(std::memory_order_relaxed))
-                    return;
-                const qint64 n = std::min(windowBytes, bytes - done);
-                bool going = true;
-                if (!window.map(file, first + done, n)) {
-                    going = readChunks(first + done, n); // a file the system cannot map
-                } else if (!readMapped([&] {
-                               const char* const end = window.data() + n;
-                               for (const char* record = window.data(); record < end; record += recordSize) {
-                                   // Each record's first bytes are a fresh miss, and the
-                                   // hardware's own prefetch stops at each page: asking for
-                                   // the record eight ahead keeps several misses in flight (a
-                                   // pass over Melody.scl's keys took a sixth less time).
-                                   prefetchForRead(record + 8 * recordSize);
-                                   if (!onRecord(record)) {
-                                       going = false;
-                                       return;
-                                   }
-                               }
-                           })) {
-                    cut[size_t(r)] = 1;
-                    throw shortened();
+                    return; // an earlier range has ended the pass
+                const qsizetype want = qsizetype(std::min<qint64>(bytes, chunk));
+                qsizetype filled = 0;
+                while (filled < want) {
+                    const qint64 got = readAt(file, offset + filled, buffer.data() + filled, want - filled, error);
+                    if (got < 0)
+                        break;
+                    if (got == 0) {
+                        error = QStringLiteral("The file was shortened while it was read.");
+                        break;
+                    }
+                    filled += qsizetype(got);
                 }
-                if (!going) {
-                    stop(r);
-                    return;
+                const char* const end = buffer.data() + (filled - filled % recordSize);
+                for (const char* record = buffer.data(); record < end; record += recordSize) {
+                    if (!onRecord(record)) {
+                        stop(r);
+                        return;
+                    }
                 }
+                if (filled < want)
+                    throw FileError(name, error, FileError::Operation::Read);
+                offset += want;
+                bytes -= want;
             }
         } catch (...) {
             failures[size_t(r)] = std::current_exception();
@@ -232,10 +182,8 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
     });
     RangesEnd end;
     end.last = std::min(stopAt.load(), count - 1);
-    if (end.last >= 0) {
+    if (end.last >= 0)
         end.failure = failures[size_t(end.last)];
-        end.lastCut = cut[size_t(end.last)] != 0;
-    }
     return end;
 }
 

@@ -198,7 +198,7 @@ private slots:
         QFile file(main);
         openForReading(file);
         const std::vector<RecordRange> ranges = recordRanges(file.size() / kSoftwareRecordSize, kSoftwareRecordSize);
-        // Range 0 reads on after the cut: past its first page, and past its first chunk.
+        // Range 0 reads on after the cut: past its first chunk.
         QVERIFY(ranges.front().count * kSoftwareRecordSize > kReadChunkBytes);
         std::vector<std::vector<qint32>> seen(ranges.size());
         std::atomic<bool> cut{false};
@@ -218,16 +218,9 @@ private slots:
             QCOMPARE(e.operation(), FileError::Operation::Read);
             QCOMPARE(e.fileName(), main);
         }
-        if (FileWindow::supported()) {
-            // Read from a mapped view, the range met the cut inside a record:
-            // none of its records count.
-            QVERIFY(end.lastCut);
-            QCOMPARE(end.kept(), 0);
-        } else {
-            // Read in chunks: what range 0 delivered is its first read.
-            QVERIFY(!end.lastCut);
-            QCOMPARE(qint64(seen[0].size()), kReadChunkBytes / kSoftwareRecordSize);
-        }
+        // What range 0 delivered is its first read, whole records only.
+        QCOMPARE(end.kept(), 1);
+        QCOMPARE(qint64(seen[0].size()), kReadChunkBytes / kSoftwareRecordSize);
     }
 
     // A handler that ends the pass drops every later range, as one pass would
