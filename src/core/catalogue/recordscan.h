@@ -116,8 +116,8 @@ struct RangesEnd {
 // Reads the ranges of an open file on the scan threads, each in chunks of
 // whole records at its own offsets into the thread's chunk buffer. A chunk
 // that stays in the processor's cache costs a copy at memory speed, where a
-// mapped view of the file cost a fault per page the first time each page was
-// touched (on virtual machines several times the whole read).
+// mapped view of the file would cost a fault per page at its first touch (on
+// virtual machines several times the whole read).
 // onRecordOf(r) makes the record handler of range r, called for each record of
 // the range in file order; it returns false to end the whole pass there, as in
 // scanRecords. A read failure, or a file shorter than the ranges say (cut
