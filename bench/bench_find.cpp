@@ -1,7 +1,8 @@
 // The Find window's melody search against its floor: a search that lists
-// about 100 000 of the synthetic catalogue's 1 000 000 melodies, from the Find
-// command to the filled and painted results list, as a ratio to a raw chunked
-// read of Melody.scl and Main.scl (the two files the search reads once each).
+// about 100 000 of the synthetic catalogue's 1 000 000 melodies, from
+// Enter in the title box to the filled results list painted once, as a ratio
+// to a raw chunked read of Melody.scl and Main.scl (the two files the search
+// reads once each).
 #include "benchsupport.h"
 
 #include "core/catalogue/catalogue.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,27 +37,37 @@ constexpr int kPairs = 21;
 const char* const kQuery = "mo";
 constexpr bool kFromStart = false;
 
+// A shown Find window set to search the melodies for the query, and the
+// paints of its results list.
+struct FindWindow {
+    std::unique_ptr<TfrmFind> window;
+    std::unique_ptr<bench::PaintCounter> painted;
+    TfrmFind* operator->() const { return window.get(); }
+};
+
+FindWindow openWindow(const QString& folder, Dialogs& dialogs, bool fromStart = kFromStart)
+{
+    FindWindow f;
+    f.window = std::make_unique<TfrmFind>(Catalogue(folder), dialogs, '.', [](const std::vector<CDRow>&) {});
+    TfrmFind& w = *f.window;
+    w.resize(700, 500);
+    w.show();
+    w.findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
+    w.findChild<QLineEdit*>(QStringLiteral("efTitle"))->setText(QString::fromLatin1(kQuery));
+    if (fromStart)
+        w.findChild<QAction*>(QStringLiteral("btnMatch"))->setChecked(true);
+    QCoreApplication::processEvents();
+    f.painted = std::make_unique<bench::PaintCounter>(w.resultsList());
+    return f;
+}
+
 struct Setup {
     QString folder;
     QString melodyPath;
     QString mainPath;
     bench::SilentDialogs dialogs;
-    std::unique_ptr<TfrmFind> window;
+    FindWindow window;
 };
-
-// A shown Find window set to search the melodies for the query.
-std::unique_ptr<TfrmFind> openWindow(const QString& folder, Dialogs& dialogs, bool fromStart = kFromStart)
-{
-    auto w = std::make_unique<TfrmFind>(Catalogue(folder), dialogs, '.', [](const std::vector<CDRow>&) {});
-    w->resize(700, 500);
-    w->show();
-    w->findChild<QRadioButton*>(QStringLiteral("rgTypeMelody"))->setChecked(true);
-    w->findChild<QLineEdit*>(QStringLiteral("efTitle"))->setText(QString::fromLatin1(kQuery));
-    if (fromStart)
-        w->findChild<QAction*>(QStringLiteral("btnMatch"))->setChecked(true);
-    QCoreApplication::processEvents();
-    return w;
-}
 
 Setup& setup()
 {
@@ -77,34 +89,33 @@ void rawReadBoth()
     bench::rawRead(setup().mainPath);
 }
 
-// What the user waits for after pressing Find: the search, the list filled
-// in its order and painted once.
-void findAndPaint(TfrmFind& w)
+// What the user waits for after pressing Enter in the title box: the search,
+// the list filled in its order and painted once.
+void findAndPaint(const FindWindow& w)
 {
-    w.btnFindClick();
-    QCoreApplication::processEvents();
-    w.resultsList()->viewport()->repaint();
+    QLineEdit* const title = w->findChild<QLineEdit*>(QStringLiteral("efTitle"));
+    bench::actAndWaitForPaint(*w.painted, [&] { QTest::keyClick(title, Qt::Key_Return); });
 }
 
 void findAgain()
 {
-    findAndPaint(*setup().window);
+    findAndPaint(setup().window);
 }
 
 // The first search of a new window, whose lists have no memory yet (the
 // window is opened before the clock starts and closed after it stops).
-std::unique_ptr<TfrmFind> g_newWindow;
+FindWindow g_newWindow;
 void openNewWindow()
 {
     g_newWindow = openWindow(setup().folder, setup().dialogs);
 }
 void findInNewWindow()
 {
-    findAndPaint(*g_newWindow);
+    findAndPaint(g_newWindow);
 }
 void closeNewWindow()
 {
-    g_newWindow.reset();
+    g_newWindow = {};
 }
 
 // The same work without any widget: both file passes and the ordering, with
@@ -173,13 +184,13 @@ constexpr double kThreadedLimit = 1.2;
 constexpr int kThreadedPairs = 15;
 
 // A wall figure with the number of melodies the window listed.
-void reportListed(bench::Figure f, TfrmFind& window)
+void reportListed(bench::Figure f, const FindWindow& window)
 {
     if (f.pairs > 0)
         f.detail = QStringLiteral("wall %1 / %2 ms, %3 melodies listed")
                        .arg(f.workWallMs, 0, 'f', 1)
                        .arg(f.floorWallMs, 0, 'f', 1)
-                       .arg(window.resultsModel()->rowCount());
+                       .arg(window->resultsModel()->rowCount());
     bench::report(f);
 }
 
@@ -195,8 +206,8 @@ void printThreadedTable()
             const bench::Figure f = bench::onWall(bench::pairedFigure(
                 QStringLiteral("Find melodies to painted list, %1, wall, %2").arg(how, bench::threadsText(threads)),
                 threads == counts.back() ? std::optional(kThreadedLimit) : std::nullopt, kThreadedPairs,
-                [&] { findAndPaint(*window); }, rawReadBoth));
-            reportListed(f, *window);
+                [&] { findAndPaint(window); }, rawReadBoth));
+            reportListed(f, window);
         }
     }
     const QString tenMillion = QStringLiteral("Find melodies to painted list, 10 000 000 melodies, anywhere, wall, %1")
@@ -209,12 +220,12 @@ void printThreadedTable()
         const auto window = openWindow(folder, s.dialogs, false);
         setScanThreads(counts.back());
         const bench::Figure f = bench::onWall(bench::pairedFigure(
-            tenMillion, std::nullopt, 5, [&] { findAndPaint(*window); },
+            tenMillion, std::nullopt, 5, [&] { findAndPaint(window); },
             [&] {
                 bench::rawRead(catalogue.filePath(kMelodyFile));
                 bench::rawRead(catalogue.filePath(kMainFile));
             }));
-        reportListed(f, *window);
+        reportListed(f, window);
     }
     setScanThreads(0);
     bench::failOnMessages(s.dialogs);
@@ -244,5 +255,5 @@ int main(int argc, char** argv)
              setScanThreads(0);
              printThreadedTable();
          },
-         [] { setup().window.reset(); }});
+         [] { setup().window = {}; }});
 }
