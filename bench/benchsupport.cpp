@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 #include <QWidget>
@@ -24,12 +25,47 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lorvo::bench {
 
 namespace {
 
 QString g_figures; // from --figures=
+
+// Leaves the files of a folder in the file cache as a read from disk leaves
+// them. Pages written a moment ago stay cached in the small pieces they were
+// written in, and copying those out took about three times as long as the
+// large pieces a read from disk brings in (88 MB: 18 ms against 6 ms on the
+// virtual machine the limits were set on): a floor taken on files just
+// written would flatter every ratio, and a run after the system had dropped
+// and read them again would not. So each file is written out, dropped from
+// the cache and read back once.
+void cacheAsReadFromDisk(const QString& folder)
+{
+#if defined(__unix__) || defined(__APPLE__)
+    std::vector<char> buffer(size_t(1) << 20);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(info.absoluteFilePath()).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+#if defined(POSIX_FADV_DONTNEED)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+#endif
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
+}
 
 } // namespace
 
@@ -58,6 +94,21 @@ QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptio
             QFile done(marker);
             if (!done.open(QIODevice::WriteOnly))
                 throw FileError(marker, done.errorString());
+        }
+    }
+    // Once per catalogue, also for one written by an older version of this
+    // file; the system keeps the files that way until it drops them, and a
+    // read from disk brings them back the same way.
+    const QString cached = folder + QStringLiteral("/.cached");
+    if (!QFile::exists(cached)) {
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        if (!QFile::exists(cached)) {
+            cacheAsReadFromDisk(folder);
+            QFile done(cached);
+            if (!done.open(QIODevice::WriteOnly))
+                throw FileError(cached, done.errorString());
         }
     }
     return folder + QLatin1Char('/');
