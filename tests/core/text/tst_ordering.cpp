@@ -36,6 +36,7 @@ enum class TextShape {
     Alphabet,
     SharedPrefixes,
     ZeroAndHighBytes,
+    ZeroTails,
     AllEqual,
     Words,
     Vocabulary,
@@ -92,6 +93,18 @@ QByteArray makeText(TextShape shape, QRandomGenerator& rng)
         const int length = int(rng.bounded(17));
         for (int i = 0; i < length; ++i)
             t += bytes[rng.bounded(int(sizeof bytes))];
+        return t;
+    }
+    case TextShape::ZeroTails: {
+        // A shared start of 0..19 bytes, then zero bytes: texts end just
+        // where the others with the same start hold a zero, which looks like
+        // the padding after an end, inside and across the windows of a key.
+        // Only the short starts go on after their zeros.
+        const int start = int(rng.bounded(20));
+        QByteArray t = QByteArray("ABCDEFGHIJKLMNOPQRS").left(start);
+        t += QByteArray(int(rng.bounded(4)), '\0');
+        if (start < 10 && rng.bounded(2) == 0)
+            t += 'x';
         return t;
     }
     case TextShape::AllEqual:
@@ -209,6 +222,7 @@ private slots:
         } shapes[] = {{"alphabet", TextShape::Alphabet},
                       {"shared prefixes", TextShape::SharedPrefixes},
                       {"zero and high bytes", TextShape::ZeroAndHighBytes},
+                      {"zero tails", TextShape::ZeroTails},
                       {"all equal", TextShape::AllEqual},
                       {"words", TextShape::Words},
                       {"vocabulary", TextShape::Vocabulary},
