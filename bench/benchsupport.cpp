@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -40,12 +41,12 @@ QString g_figures; // from --figures=
 
 // Leaves the files of a folder in the file cache as a read from disk leaves
 // them. Pages written a moment ago stay cached in the small pieces they were
-// written in, and copying those out took about three times as long as the
-// large pieces a read from disk brings in (88 MB: 18 ms against 6 ms on the
-// virtual machine the limits were set on): a floor taken on files just
+// written in, and copying those out took two to three times as long as the
+// large pieces a read from disk brings in (88 MB: 12-18 ms against 6 ms on
+// the virtual machine the limits were set on): a floor taken on files just
 // written would flatter every ratio, and a run after the system had dropped
 // and read them again would not. So each file is written out, dropped from
-// the cache and read back once.
+// the cache and read back.
 void cacheAsReadFromDisk(const QString& folder)
 {
 #if defined(__unix__) || defined(__APPLE__)
@@ -96,20 +97,12 @@ QString syntheticCatalogueNamed(const QString& name, const maker::SyntheticOptio
                 throw FileError(marker, done.errorString());
         }
     }
-    // Once per catalogue, also for one written by an older version of this
-    // file; the system keeps the files that way until it drops them, and a
-    // read from disk brings them back the same way.
-    const QString cached = folder + QStringLiteral("/.cached");
-    if (!QFile::exists(cached)) {
-        QLockFile lock(folder + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        if (!QFile::exists(cached)) {
-            cacheAsReadFromDisk(folder);
-            QFile done(cached);
-            if (!done.open(QIODevice::WriteOnly))
-                throw FileError(cached, done.errorString());
-        }
+    // Once in each bench program: other work (a build, say) can leave the
+    // files cached in small pieces again without dropping them.
+    static QSet<QString> cached;
+    if (!cached.contains(folder)) {
+        cacheAsReadFromDisk(folder);
+        cached.insert(folder);
     }
     return folder + QLatin1Char('/');
 }
