@@ -42,11 +42,10 @@ QString g_figures; // from --figures=
 // Leaves the files of a folder in the file cache as a read from disk leaves
 // them. Pages written a moment ago stay cached in the small pieces they were
 // written in, and copying those out took two to three times as long as the
-// large pieces a read from disk brings in (88 MB: 12-18 ms against 6 ms on
-// the virtual machine the limits were set on): a floor taken on files just
-// written would flatter every ratio, and a run after the system had dropped
-// and read them again would not. So each file is written out, dropped from
-// the cache and read back.
+// large pieces a read from disk brings in (88 MB: 12-18 ms against 6 ms on a
+// 2-core virtual machine). Which of the two a run met depended on what the
+// machine had done before, and files just written flattered every ratio. So
+// each file is written out, dropped from the cache and read back.
 void cacheAsReadFromDisk(const QString& folder)
 {
 #if defined(__unix__) || defined(__APPLE__)
