@@ -54,6 +54,24 @@ private:
     bool m_shared = false;
 };
 
+// The bytes of a chunk: as many whole records as fit in kReadChunkBytes, one at least.
+inline qsizetype chunkBytes(int recordSize)
+{
+    return std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
+}
+
+// Hands the whole records among the first `filled` bytes of a chunk to
+// onRecord, in order; false as soon as it returns false.
+template <typename F> bool deliverRecords(const char* chunk, qsizetype filled, int recordSize, F& onRecord)
+{
+    const char* const end = chunk + (filled - filled % recordSize);
+    for (const char* record = chunk; record < end; record += recordSize) {
+        if (!onRecord(record))
+            return false;
+    }
+    return true;
+}
+
 // Delivers each whole record of an open device to onRecord until it returns
 // false. The chunk is a whole number of records, so a record never straddles
 // two reads and nothing is copied per record; a short tail is never delivered.
@@ -63,7 +81,7 @@ private:
 template <typename F> void scanRecords(QIODevice& device, const QString& name, int recordSize, F&& onRecord)
 {
     noteRecordScan();
-    const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
+    const qsizetype chunk = chunkBytes(recordSize);
     const ChunkBuffer buffer(chunk);
     for (;;) {
         qsizetype filled = 0;
@@ -76,11 +94,8 @@ template <typename F> void scanRecords(QIODevice& device, const QString& name, i
             }
             filled += qsizetype(got);
         }
-        const char* const end = buffer.data() + (filled - filled % recordSize);
-        for (const char* record = buffer.data(); record < end; record += recordSize) {
-            if (!onRecord(record))
-                return;
-        }
+        if (!deliverRecords(buffer.data(), filled, recordSize, onRecord))
+            return;
         if (failed)
             throw FileError(name, device.errorString(), FileError::Operation::Read);
         if (filled < chunk)
@@ -138,7 +153,7 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
         while (r < current && !stopAt.compare_exchange_weak(current, r)) {
         }
     };
-    const qsizetype chunk = std::max<qsizetype>(1, kReadChunkBytes / recordSize) * recordSize;
+    const qsizetype chunk = chunkBytes(recordSize);
     runOnScanThreads(count, [&](int r) {
         try {
             if (r > stopAt.load(std::memory_order_relaxed))
@@ -163,12 +178,9 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
                     }
                     filled += qsizetype(got);
                 }
-                const char* const end = buffer.data() + (filled - filled % recordSize);
-                for (const char* record = buffer.data(); record < end; record += recordSize) {
-                    if (!onRecord(record)) {
-                        stop(r);
-                        return;
-                    }
+                if (!deliverRecords(buffer.data(), filled, recordSize, onRecord)) {
+                    stop(r);
+                    return;
                 }
                 if (filled < want)
                     throw FileError(name, error, FileError::Operation::Read);
