@@ -322,7 +322,7 @@ void failOnMessages(const SilentDialogs& dialogs)
 int benchMain(int argc, char** argv, App app, const Program& program)
 {
     const bool onlyTable = tableOnly(argc, argv);
-    keepFreedMemoryForReuse(); // as the program does
+    prepareHeap(); // as the program does
     std::optional<QCoreApplication> core;
     std::optional<QApplication> gui;
     if (app == App::Gui) {

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (std::strcmp(argv[1], "window") == 0)
-        lorvo::keepFreedMemoryForReuse(); // as the program does
+        lorvo::prepareHeap(); // as the program does
     const bool floor = std::strcmp(argv[1], "floor") == 0;
     const QString folder = QString::fromLocal8Bit(argv[2]);
 

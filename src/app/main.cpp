@@ -82,7 +82,7 @@ int answer(const lorvo::CommandLine& line)
 
 int main(int argc, char* argv[])
 {
-    lorvo::keepFreedMemoryForReuse();
+    lorvo::prepareHeap();
     QCoreApplication::setApplicationName(QString::fromLatin1(lorvo::kAppTitle));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(lorvo::kVersion));
 

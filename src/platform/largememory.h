@@ -19,12 +19,14 @@ void* allocateLarge(std::size_t bytes);
 // Gives back what allocateLarge returned for the same `bytes`.
 void freeLarge(void* memory, std::size_t bytes) noexcept;
 
-// Asks the C library (glibc) to keep freed blocks of up to 32 MiB for the
-// next allocation instead of handing them back to the system: a list filled
-// again or a window opened again then writes into pages it already has
-// instead of faulting in fresh ones. Elsewhere it does nothing. Call once,
-// at start.
-void keepFreedMemoryForReuse();
+// Sets the C library's heap (glibc) up for long lists, once, at start:
+// - freed blocks of up to 32 MiB are kept for the next allocation instead of
+//   going back to the system, so a list filled again or a window opened
+//   again writes into pages it already has instead of faulting in fresh ones;
+// - the heap's next tens of megabytes ask for large pages, as the large
+//   arrays do: the view of a million rows takes 8 MiB of the heap at once.
+// Elsewhere it does nothing.
+void prepareHeap();
 
 // An array of trivially copyable T whose elements are left uninitialised:
 // nothing is written (and no page touched) until the caller writes it.

@@ -1,5 +1,5 @@
 // Large arrays on Linux: whole large pages from mmap with MADV_HUGEPAGE, and
-// glibc told to keep freed blocks for reuse.
+// glibc's heap set up to keep freed blocks and to grow in large pages.
 #include "platform/largememory.h"
 
 #include <cstdint>
@@ -63,13 +63,33 @@ void freeLarge(void* memory, std::size_t bytes) noexcept
     std::free(memory);
 }
 
-void keepFreedMemoryForReuse()
+void prepareHeap()
 {
 #if defined(__GLIBC__)
     // Blocks below the threshold come from the heap rather than from fresh
     // mappings; the heap's free top is kept up to the trim threshold.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    constexpr std::size_t kMmapThreshold = std::size_t(32) << 20; // glibc's highest
+    mallopt(M_MMAP_THRESHOLD, int(kMmapThreshold));
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // The heap grows by its free top, which the blocks below leave behind
+    // when they are freed: large-page advice on them covers the heap's next
+    // megabytes, where the window's own large allocations (a list view's
+    // million row heights) then land. Only address space is taken here.
+    constexpr std::size_t kBlock = kMmapThreshold - kLargePage; // served by the heap, not mapped
+    constexpr int kBlocks = 3;
+    void* blocks[kBlocks] = {};
+    for (void*& block : blocks) {
+        block = std::malloc(kBlock);
+        if (!block)
+            continue;
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t begin = (at + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+        const std::uintptr_t end = (at + kBlock) & ~std::uintptr_t(kLargePage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice
+    }
+    for (void* block : blocks)
+        std::free(block);
 #endif
 }
 

@@ -19,6 +19,6 @@ void freeLarge(void* memory, std::size_t) noexcept
     std::free(memory);
 }
 
-void keepFreedMemoryForReuse() {}
+void prepareHeap() {}
 
 } // namespace lorvo
