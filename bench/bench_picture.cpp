@@ -246,5 +246,11 @@ int main(int argc, char** argv)
                                  benchmark::RegisterBenchmark("noise: into the 99x134 box", BM_Box, &noisePath())
                                      ->Unit(benchmark::kMillisecond);
                              },
-                             [] { printTable(); }});
+                             [] { printTable(); },
+                             {},
+                             // The floor is a reference from outside the program, as the start-up
+                             // floor's process is: its full-size image (48 MB) comes from the heap as
+                             // the C library sets it up. The box takes no large block, so the
+                             // program's set-up would change nothing for it.
+                             false});
 }

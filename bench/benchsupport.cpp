@@ -322,7 +322,8 @@ void failOnMessages(const SilentDialogs& dialogs)
 int benchMain(int argc, char** argv, App app, const Program& program)
 {
     const bool onlyTable = tableOnly(argc, argv);
-    prepareHeap(); // as the program does
+    if (program.programHeap)
+        prepareHeap(); // as the program does
     std::optional<QCoreApplication> core;
     std::optional<QApplication> gui;
     if (app == App::Gui) {

@@ -122,6 +122,9 @@ struct Program {
     std::function<void()> registerRuns;
     std::function<void()> table;
     std::function<void()> finish = {};
+    // The heap set up as the program sets it up (prepareHeap), or left as the
+    // C library sets it up, for a floor that takes large blocks of it.
+    bool programHeap = true;
 };
 int benchMain(int argc, char** argv, App app, const Program& program);
 
