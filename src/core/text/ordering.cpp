@@ -167,20 +167,62 @@ struct TextRange {
     bool inScratch;
 };
 
+// The bucket of a text in a counting pass over the two bytes at `depth`
+// (both inside the windows loaded from `blockStart` on): 0 for the texts that
+// end at the depth; 1 + 257 * b for those that end after the byte b; then
+// those that go on, by the byte after it.
+class TwoBytes {
+public:
+    static constexpr size_t kBuckets = 1 + 256 * 257;
+
+    TwoBytes(qint32 depth, qint32 blockStart)
+        : m_depth(depth), m_w1((depth - blockStart) / 8), m_w2((depth + 1 - blockStart) / 8),
+          m_s1(56 - 8 * (depth % 8)), m_s2(56 - 8 * ((depth + 1) % 8))
+    {
+    }
+    quint32 operator()(const TextItem& t) const
+    {
+        if (t.length <= m_depth)
+            return 0;
+        const quint32 first = 1 + quint32((t.key[m_w1] >> m_s1) & 0xFF) * 257;
+        return t.length == m_depth + 1 ? first : first + 1 + quint32((t.key[m_w2] >> m_s2) & 0xFF);
+    }
+    // The texts of the bucket are equal to its end.
+    static bool ended(size_t bucket) { return bucket == 0 || (bucket - 1) % 257 == 0; }
+    // The first byte's group of a bucket (0 for the texts that end at the depth) and its buckets.
+    static quint16 groupOf(quint32 bucket) { return quint16(bucket == 0 ? 0 : 1 + (bucket - 1) / 257); }
+    static quint32 firstOf(quint16 group) { return group == 0 ? 0 : 1 + quint32(group - 1) * 257; }
+    static quint32 endOf(quint16 group) { return group == 0 ? 1 : firstOf(group) + 257; }
+
+private:
+    qint32 m_depth;
+    int m_w1, m_w2, m_s1, m_s2;
+};
+
+// What a thread's drains use, kept from one range to the next.
+struct DrainBuffers {
+    std::vector<TextRange> pending; // a work list, not recursion: the depth is the data's
+    std::vector<quint32> pairs;     // two-byte bucket counts; all zero between ranges
+    std::vector<quint32> usedPairs; // the two-byte buckets a range uses, in order
+};
+
 // Sorts the ranges of a work list and of what they split into. Ranges never
 // overlap, so several threads may each drain a list of their own.
-void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std::span<int> order,
-                     std::vector<TextRange>& pending)
+void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std::span<int> order, DrainBuffers& buffers)
 {
+    std::vector<TextRange>& pending = buffers.pending;
+    std::vector<quint32>& pairs = buffers.pairs;
+    std::vector<quint32>& usedPairs = buffers.usedPairs;
     constexpr size_t kSmall = 48; // below this, insertion sort beats a counting pass
     constexpr qint32 kBlock = 8 * kWindows;
     auto settle = [order](const TextItem* from, size_t begin, size_t count) {
         for (size_t i = 0; i < count; ++i)
             order[begin + i] = from[i].index;
     };
-    std::array<quint32, 257> end{}; // a range's bucket counts; all zero between ranges
-    std::array<quint32, 257> next;  // where the next item of each bucket goes
-    std::array<quint16, 257> used;  // the buckets a range uses
+    std::array<quint32, 257> end{};   // a range's bucket counts; all zero between ranges
+    std::array<quint32, 257> next;    // where the next item of each bucket goes
+    std::array<quint16, 257> used;    // the buckets a range uses
+    constexpr size_t kPairFrom = 512; // from here on, a range is split two bytes at a time
     while (!pending.empty()) {
         const TextRange r = pending.back();
         pending.pop_back();
@@ -258,6 +300,53 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
                 settle(a, r.begin, n); // all ended here: equal, in their current order
             continue;
         }
+        if (n >= kPairFrom && r.depth - blockStart <= kBlock - 2) {
+            // A large range past its shared bytes splits into words that
+            // share little (a title's next word): the two bytes at the depth
+            // in one pass spare a pass over each of the many small ranges the
+            // first byte alone would leave. Only the buckets in use are
+            // visited, grouped by their first byte, as below.
+            if (pairs.empty())
+                pairs.assign(TwoBytes::kBuckets, 0);
+            const TwoBytes pairOf(r.depth, blockStart);
+            int usedCount = 0; // the groups in use, by first byte
+            for (size_t i = 0; i < n; ++i) {
+                const quint32 b = pairOf(a[i]);
+                if (pairs[b]++ == 0) {
+                    const quint16 group = TwoBytes::groupOf(b);
+                    if (end[group]++ == 0)
+                        used[size_t(usedCount++)] = group;
+                }
+            }
+            std::sort(used.begin(), used.begin() + usedCount);
+            usedPairs.clear();
+            quint32 sum = 0;
+            for (int u = 0; u < usedCount; ++u) {
+                const quint16 group = used[size_t(u)];
+                end[group] = 0;
+                for (quint32 b = TwoBytes::firstOf(group); b < TwoBytes::endOf(group); ++b) {
+                    if (const quint32 count = pairs[b]) {
+                        pairs[b] = sum;
+                        sum += count;
+                        usedPairs.push_back(b);
+                    }
+                }
+            }
+            for (size_t i = 0; i < n; ++i)
+                out[pairs[pairOf(a[i])]++] = a[i];
+            quint32 begin = 0;
+            for (const quint32 b : usedPairs) { // ended texts, or alone in the bucket: in place
+                const quint32 bucketEnd = pairs[b];
+                pairs[b] = 0;
+                const quint32 count = bucketEnd - begin;
+                if (TwoBytes::ended(b) || count == 1)
+                    settle(out + begin, r.begin + begin, count);
+                else
+                    pending.push_back({r.begin + begin, r.begin + bucketEnd, r.depth + 2, !r.inScratch});
+                begin = bucketEnd;
+            }
+            continue;
+        }
         // Only the buckets in use are visited: past the first bytes most
         // ranges are small and split into a few of the 257 buckets, and
         // visiting all of them cost more than the range's items did.
@@ -305,18 +394,11 @@ void drainTextRanges(TextItem* items, TextItem* scratch, const Pools& pool, std:
 void passTwoBytes(TextItem* items, TextItem* scratch, const TextRange& r, std::span<int> order,
                   std::vector<TextRange>& pending, std::vector<quint32>& counts)
 {
-    constexpr size_t kBuckets = 1 + 256 * 257;
+    constexpr size_t kBuckets = TwoBytes::kBuckets;
     const size_t n = r.end - r.begin;
     const qint32 depth = r.depth;
-    const int window = depth / 8;
-    const int shift = 56 - 8 * (depth % 8); // depth is even: the next byte is in the same window
-    auto bucketOf = [=](const TextItem& t) -> size_t {
-        if (t.length <= depth)
-            return 0;
-        const size_t first = 1 + size_t((t.key[window] >> shift) & 0xFF) * 257;
-        return t.length == depth + 1 ? first : first + 1 + size_t((t.key[window] >> (shift - 8)) & 0xFF);
-    };
-    const auto ended = [](size_t b) { return b == 0 || (b - 1) % 257 == 0; };
+    const TwoBytes bucketOf(depth, 0);
+    const auto ended = &TwoBytes::ended;
     const TextItem* const a = (r.inScratch ? scratch : items) + r.begin;
     TextItem* const out = (r.inScratch ? items : scratch) + r.begin;
     const int parts = partsFor(n);
@@ -416,7 +498,9 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
     else
         passTwoBytes(items, scratch, {0, size, 0, false}, order, pending, counts);
     if (size < kWideStart || scanThreads() <= 1) {
-        drainTextRanges(items, scratch, pool, order, pending);
+        DrainBuffers buffers;
+        buffers.pending = std::move(pending);
+        drainTextRanges(items, scratch, pool, order, buffers);
         return;
     }
     splitLargeRanges(items, scratch, order, pending, counts);
@@ -426,9 +510,9 @@ void sortTextItems(TextItem* items, TextItem* scratch, std::vector<quint32>& cou
               [](const TextRange& x, const TextRange& y) { return x.end - x.begin > y.end - y.begin; });
     std::atomic<size_t> next{0};
     runOnScanThreads(scanThreads(), [&](int) {
-        std::vector<TextRange> own;
+        DrainBuffers own;
         for (size_t i = next++; i < pending.size(); i = next++) {
-            own.push_back(pending[i]);
+            own.pending.push_back(pending[i]);
             drainTextRanges(items, scratch, pool, order, own);
         }
     });
