@@ -129,12 +129,14 @@ constexpr qint32 kHeadBytes = 8 * kWindows; // bytes in the windows an item star
 inline void headWindows(const uchar* text, qint32 length, quint64 (&key)[kWindows])
 {
     static_assert(kWindows == 2);
-    if (length >= 16) {
+    if (length >= 8) {
+        // The second window ends at the text's end when the text is shorter
+        // than both: no branch on where, which varies from text to text.
+        const qint32 head = std::min<qint32>(length, 16);
+        const quint64 tail = qFromBigEndian<quint64>(text + head - 8);
+        const int shift = 8 * (16 - head); // 0 to 64
         key[0] = qFromBigEndian<quint64>(text);
-        key[1] = qFromBigEndian<quint64>(text + 8);
-    } else if (length >= 8) {
-        key[0] = qFromBigEndian<quint64>(text);
-        key[1] = length == 8 ? 0 : qFromBigEndian<quint64>(text + length - 8) << (8 * (16 - length));
+        key[1] = shift >= 64 ? 0 : tail << (shift & 63);
     } else if (length >= 4) {
         key[0] = quint64(qFromBigEndian<quint32>(text)) << 32 | quint64(qFromBigEndian<quint32>(text + length - 4))
                                                                     << (8 * (8 - length));
