@@ -65,10 +65,15 @@ QString SoftwareListModel::markExplanation(int row) const
 }
 
 EarlyFill::EarlyFill(const Catalogue& catalogue, qint32 categoryId)
-    : m_categoryId(categoryId), m_rows(std::async(std::launch::async, [catalogue, categoryId] {
+    : m_categoryId(categoryId), m_rows(std::async(std::launch::async, [this, catalogue, categoryId] {
+          // take() waits for this, whether the pass ran, failed or threw.
+          struct Finish {
+              JoinablePass& pass;
+              ~Finish() { pass.finish(); }
+          } finish{m_pass};
           Rows read;
           try {
-              catalogue.filterSoftware(categoryId, {}, false, read.rows, false);
+              catalogue.filterSoftware(categoryId, {}, false, read.rows, &m_pass);
           } catch (const FileError&) {
               read.failure = std::current_exception();
           }
@@ -85,6 +90,7 @@ EarlyFill::~EarlyFill()
 
 EarlyFill::Rows EarlyFill::take()
 {
+    m_pass.join();
     return m_rows.get();
 }
 

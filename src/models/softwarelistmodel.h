@@ -6,6 +6,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/cds/designedcd.h"
 #include "core/text/ordering.h"
+#include "core/text/scanthreads.h"
 #include "models/titlecolumns.h"
 #include "models/titlerowsmodel.h"
 #include "platform/largememory.h"
@@ -23,7 +24,8 @@ namespace lorvo {
 
 // The rows of one category with no filter, read on a thread of its own while
 // the window that shows them is still being built; the list's first fill of
-// that category takes them instead of reading Main.scl itself.
+// that category takes them instead of reading Main.scl itself, and reads the
+// part not yet read beside that thread rather than wait for it.
 class EarlyFill {
 public:
     EarlyFill(const Catalogue& catalogue, qint32 categoryId);
@@ -38,11 +40,12 @@ public:
         SoftwareRows rows;
         std::exception_ptr failure;
     };
-    // Waits for the rows; once only.
+    // The rows; once only.
     Rows take();
 
 private:
     qint32 m_categoryId;
+    JoinablePass m_pass;
     std::future<Rows> m_rows;
 };
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace lorvo {
@@ -318,15 +320,17 @@ void Catalogue::filterSoftwareRecords(QIODevice& device, const QString& name, qi
 }
 
 void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows,
-                               bool shareThreads) const
+                               JoinablePass* joinable) const
 {
     const QString path = filePath(kMainFile);
     QFile file(path);
     openForReading(file);
     const qint64 records = file.size() / kSoftwareRecordSize;
-    // One range per thread: the last text block of each range is only part
-    // used, and the blocks are large pages.
-    const std::vector<RecordRange> ranges = recordRanges(records, kSoftwareRecordSize, 1, shareThreads ? 0 : 1);
+    // Shared by the scan threads: one range per thread, as they all start at
+    // once. Run on one thread that another may join later: ranges small
+    // enough that the joining thread finds some left.
+    const std::vector<RecordRange> ranges =
+        joinable ? recordRanges(records, kSoftwareRecordSize, 8, 2) : recordRanges(records, kSoftwareRecordSize, 1);
     if (ranges.empty() || !rows.beginRanges(qsizetype(records))) {
         rows.reserve(rows.size() + qsizetype(records));
         filterSoftwareRecords(file, path, categoryId, filter, fromStart, rows);
@@ -337,12 +341,32 @@ void Catalogue::filterSoftware(qint32 categoryId, QByteArrayView filter, bool fr
     writers.reserve(ranges.size());
     for (const RecordRange& range : ranges)
         writers.push_back(rows.rangeWriter(qsizetype(range.first)));
+    // A thread that takes another range writes on in the text block it
+    // wrote last (blocks are large pages, and a part-used one is wasted).
+    std::mutex lastRangeMutex;
+    std::vector<std::pair<std::thread::id, int>> lastRangeOf; // per thread
+    const auto continueOnThisThread = [&](int r) {
+        const std::lock_guard lock(lastRangeMutex);
+        const std::thread::id me = std::this_thread::get_id();
+        for (auto& [thread, last] : lastRangeOf) {
+            if (thread == me) {
+                writers[size_t(r)].continueBlockOf(writers[size_t(last)]);
+                last = r;
+                return;
+            }
+        }
+        lastRangeOf.emplace_back(me, r);
+    };
     const ListFilter listed(filter, fromStart);
-    const RangesEnd end = scanRanges(file, path, kSoftwareRecordSize, ranges, [&](int r) {
-        return [&writer = writers[size_t(r)], categoryId, &listed](const char* record) {
-            return !listedBy(record, categoryId, listed) || appendListed(writer, record);
-        };
-    });
+    const RangesEnd end = scanRanges(
+        file, path, kSoftwareRecordSize, ranges,
+        [&](int r) {
+            continueOnThisThread(r);
+            return [&writer = writers[size_t(r)], categoryId, &listed](const char* record) {
+                return !listedBy(record, categoryId, listed) || appendListed(writer, record);
+            };
+        },
+        joinable);
     rows.finishRanges(std::span(writers.data(), size_t(end.kept())));
     if (end.failure)
         std::rethrow_exception(end.failure);

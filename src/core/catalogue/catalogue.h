@@ -19,6 +19,8 @@ class QIODevice;
 
 namespace lorvo {
 
+class JoinablePass;
+
 inline constexpr const char* kMainFile = "Main.scl";
 inline constexpr const char* kCategoryFile = "Category.scl";
 inline constexpr const char* kMelodyFile = "Melody.scl";
@@ -78,10 +80,10 @@ public:
     // must start the title when fromStart is set, or may be anywhere). Room for
     // every record of the file is reserved first, so the rows never move while
     // they grow. On a read failure the rows appended so far stay and FileError
-    // is thrown. Unless `shareThreads` is false, the pass is shared by the
-    // scan threads; otherwise it runs on the calling thread alone.
+    // is thrown. The pass is shared by the scan threads, or with `joinable`
+    // by the calling thread and the threads that join it.
     void filterSoftware(qint32 categoryId, QByteArrayView filter, bool fromStart, SoftwareRows& rows,
-                        bool shareThreads = true) const;
+                        JoinablePass* joinable = nullptr) const;
 
     InfoLines readInfo() const;
 

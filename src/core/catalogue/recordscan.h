@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,10 +140,11 @@ struct RangesEnd {
 // while being read), ends the pass in the range where it happened with a
 // FileError, after the whole records that did arrive; whatever the handlers of
 // the ranges up to it kept is what one pass in file order would have kept. The
-// handlers of different ranges run at the same time.
+// handlers of different ranges run at the same time. With `joinable`, the
+// ranges run on the calling thread and on the threads that join it instead.
 template <typename MakeHandler>
 RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std::vector<RecordRange>& ranges,
-                     MakeHandler&& onRecordOf)
+                     MakeHandler&& onRecordOf, JoinablePass* joinable = nullptr)
 {
     noteRecordScan();
     const int count = int(ranges.size());
@@ -154,7 +156,7 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
         }
     };
     const qsizetype chunk = chunkBytes(recordSize);
-    runOnScanThreads(count, [&](int r) {
+    const std::function<void(int)> range = [&](int r) {
         try {
             if (r > stopAt.load(std::memory_order_relaxed))
                 return;
@@ -191,7 +193,11 @@ RangesEnd scanRanges(QFile& file, const QString& name, int recordSize, const std
             failures[size_t(r)] = std::current_exception();
             stop(r);
         }
-    });
+    };
+    if (joinable)
+        joinable->run(count, range);
+    else
+        runOnScanThreads(count, range);
     RangesEnd end;
     end.last = std::min(stopAt.load(), count - 1);
     if (end.last >= 0)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lorvo {
@@ -136,6 +137,16 @@ public:
         m_used += writeSlots(m_block + at, titleSlot, cdNameSlot);
         m_rows->m_entries[m_first + m_count++] = Entry{size, code, quint32(m_blockIndex << kBlockBits) | at};
         return true;
+    }
+    // Goes on writing texts where `earlier`, a writer done with its range,
+    // stopped: a thread that takes several ranges fills its blocks instead
+    // of leaving one partly used per range.
+    void continueBlockOf(RangeWriter& earlier)
+    {
+        m_block = std::exchange(earlier.m_block, nullptr);
+        m_current = std::exchange(earlier.m_current, nullptr);
+        m_blockIndex = earlier.m_blockIndex;
+        m_used = std::exchange(earlier.m_used, kBlockBytes);
     }
 
 private:

@@ -36,9 +36,11 @@ QThreadPool& pool()
     return *threads;
 }
 
+} // namespace
+
 // Shared with the pool's tasks, which may start after the pass is over: they
 // then find no range left and never touch the caller's work.
-struct Pass {
+struct ScanPass {
     std::atomic<int> next{0};
     int count = 0;
     const std::function<void(int)>* work = nullptr;
@@ -58,9 +60,13 @@ struct Pass {
                 allDone.notify_all();
         }
     }
-};
 
-} // namespace
+    void waitUntilDone()
+    {
+        std::unique_lock lock(mutex);
+        allDone.wait(lock, [&] { return done == count; });
+    }
+};
 
 int scanThreads()
 {
@@ -84,14 +90,59 @@ void runOnScanThreads(int count, const std::function<void(int)>& work)
             work(i);
         return;
     }
-    const auto pass = std::make_shared<Pass>();
+    const auto pass = std::make_shared<ScanPass>();
     pass->count = count;
     pass->work = &work;
     for (int t = 0; t < helpers; ++t)
         pool().start([pass] { pass->takeRanges(); });
     pass->takeRanges();
-    std::unique_lock lock(pass->mutex);
-    pass->allDone.wait(lock, [&] { return pass->done == pass->count; });
+    pass->waitUntilDone();
+}
+
+struct JoinablePass::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<ScanPass> running;
+    bool finished = false;
+};
+
+JoinablePass::JoinablePass() : m_state(std::make_unique<State>()) {}
+JoinablePass::~JoinablePass() = default;
+
+void JoinablePass::run(int count, const std::function<void(int)>& work)
+{
+    const auto pass = std::make_shared<ScanPass>();
+    pass->count = count;
+    pass->work = &work;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->running = pass;
+    }
+    m_state->changed.notify_all();
+    pass->takeRanges();
+    pass->waitUntilDone();
+    // A thread that joins from now on finds no range left.
+}
+
+void JoinablePass::finish()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->finished = true;
+    }
+    m_state->changed.notify_all();
+}
+
+void JoinablePass::join()
+{
+    std::shared_ptr<ScanPass> pass;
+    {
+        std::unique_lock lock(m_state->mutex);
+        m_state->changed.wait(lock, [&] { return m_state->running || m_state->finished; });
+        pass = m_state->running;
+    }
+    if (pass)
+        pass->takeRanges();
 }
 
 } // namespace lorvo

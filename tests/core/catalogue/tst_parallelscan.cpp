@@ -10,7 +10,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
+#include <vector>
 
 using namespace lorvo;
 using lorvo::test::CatalogueFixture;
@@ -242,6 +245,71 @@ private slots:
         });
         QCOMPARE(end.last, 2);
         QVERIFY(!end.failure);
+    }
+
+    // A pass run on a thread of its own, and joined by the thread waiting for
+    // its rows, gives the rows of one pass in file order; a thread that takes
+    // several ranges writes on in its last text block.
+    void joinedFillEqualsOnePass_data()
+    {
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::newRow("one thread takes every range") << false << QByteArray();
+        QTest::newRow("joined while it runs") << true << QByteArray();
+        QTest::newRow("joined, with a filter") << true << QByteArray("BA");
+    }
+    void joinedFillEqualsOnePass()
+    {
+        QFETCH(bool, joined);
+        QFETCH(QByteArray, filter);
+        CatalogueFixture fx;
+        writeRandom(fx, 23);
+        QVERIFY(fx.write());
+        const QString main = fx.path(QStringLiteral("Main.scl"));
+        SoftwareRows expected, actual;
+        QFile file(main);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Catalogue::filterSoftwareRecords(file, main, 1, filter, false, expected);
+
+        JoinablePass pass;
+        std::thread reader([&] {
+            Catalogue(fx.folder()).filterSoftware(1, filter, false, actual, &pass);
+            pass.finish();
+        });
+        if (joined)
+            pass.join();
+        reader.join();
+        QCOMPARE(listedOf(actual), listedOf(expected));
+    }
+
+    void joinablePassSharesItsRanges()
+    {
+        constexpr int kRanges = 40;
+        JoinablePass pass;
+        std::vector<std::atomic<int>> runs(kRanges);
+        std::atomic<int> byJoiner{0};
+        const std::thread::id joiner = std::this_thread::get_id();
+        std::thread runner([&] {
+            pass.run(kRanges, [&](int i) {
+                ++runs[size_t(i)];
+                if (std::this_thread::get_id() == joiner)
+                    ++byJoiner;
+                // The first range waits (5 s at most) until the joiner has taken one.
+                for (int wait = 0; i == 0 && byJoiner == 0 && wait < 5000; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            pass.finish();
+        });
+        pass.join();
+        runner.join();
+        QVERIFY(byJoiner > 0);
+        for (const std::atomic<int>& r : runs)
+            QCOMPARE(r.load(), 1);
+        // Once finished, a join returns at once, whether a pass ran or not.
+        pass.join();
+        JoinablePass neverRun;
+        neverRun.finish();
+        neverRun.join();
     }
 };
 
