@@ -11,7 +11,7 @@ namespace {
 
 // What /proc/self/smaps says of the mapping that holds `address`: the value
 // of its `field` line ("THPeligible"), or an empty text.
-QByteArray mappingField(const void* address, const QByteArray& field)
+[[maybe_unused]] QByteArray mappingField(const void* address, const QByteArray& field)
 {
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
@@ -34,7 +34,7 @@ QByteArray mappingField(const void* address, const QByteArray& field)
     return {};
 }
 
-bool largePagesOnAdvice()
+[[maybe_unused]] bool largePagesOnAdvice()
 {
     QFile enabled(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     return enabled.open(QIODevice::ReadOnly) && !enabled.readAll().contains("[never]");

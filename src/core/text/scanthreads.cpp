@@ -41,9 +41,11 @@ QThreadPool& pool()
 // Shared with the pool's tasks, which may start after the pass is over: they
 // then find no range left and never touch the caller's work.
 struct ScanPass {
+    ScanPass(int count, const std::function<void(int)>& work) : count(count), work(&work) {}
+
     std::atomic<int> next{0};
-    int count = 0;
-    const std::function<void(int)>* work = nullptr;
+    const int count;
+    const std::function<void(int)>* const work;
     std::mutex mutex;
     std::condition_variable allDone;
     int done = 0;
@@ -90,9 +92,7 @@ void runOnScanThreads(int count, const std::function<void(int)>& work)
             work(i);
         return;
     }
-    const auto pass = std::make_shared<ScanPass>();
-    pass->count = count;
-    pass->work = &work;
+    const auto pass = std::make_shared<ScanPass>(count, work);
     for (int t = 0; t < helpers; ++t)
         pool().start([pass] { pass->takeRanges(); });
     pass->takeRanges();
@@ -111,9 +111,7 @@ JoinablePass::~JoinablePass() = default;
 
 void JoinablePass::run(int count, const std::function<void(int)>& work)
 {
-    const auto pass = std::make_shared<ScanPass>();
-    pass->count = count;
-    pass->work = &work;
+    const auto pass = std::make_shared<ScanPass>(count, work);
     {
         const std::lock_guard lock(m_state->mutex);
         m_state->running = pass;
